@@ -1,0 +1,44 @@
+// The application object: the event loop, the main form and the title.
+#include "application.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "application_title.h"
+#include "beep.h"
+#include "form.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv)
+    // Counted before Qt takes its own options out of argv: any argument at all counts.
+    : argumentCount_(argc > 0 ? argc - 1 : 0)
+{
+    qt_ = std::make_unique<QApplication>(argc, argv);
+    title_ = ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString());
+    Application = this;
+    // Opened now so that the first beep needs no connection set-up.
+    DefaultBeep().Connect();
+}
+
+TApplication::~TApplication()
+{
+    forms_.clear();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    TForm* created = form.get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_) mainForm_ = created;
+    created->DoCreate();
+}
+
+int TApplication::Run()
+{
+    if (mainForm_) mainForm_->Widget()->show();
+    return QApplication::exec();
+}
+
+void TApplication::SetIcon(const TIcon& icon) { QApplication::setWindowIcon(icon.Icon()); }

@@ -1,0 +1,9 @@
+// The application's title, derived from the executable's file name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// "/usr/bin/TROVAK.bin" and "build/trovak" give "Trovak": the base name up to
+// its first ".", first character in upper case, the rest in lower case.
+std::string ApplicationTitleOf(std::string_view executablePath);

@@ -1,0 +1,45 @@
+// The base of every visible control: visibility, enabled state, bounds, caption.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+class TControl {
+public:
+    virtual ~TControl();
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    void Show();
+    // Hiding a control that holds the keyboard focus hands the focus to its form.
+    void Hide();
+    bool Visible() const;
+
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    // Paints the control now, not at the next idle pass, and waits until the
+    // window system has the pixels.
+    void Repaint();
+
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    explicit TControl(QWidget* widget) : widget_(widget) {}
+
+private:
+    QWidget* widget_;  // owned by the Qt parent chain, not by this object
+};
+
+// A control that holds other controls.
+class TWinControl : public TControl {
+protected:
+    using TControl::TControl;
+};

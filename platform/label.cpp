@@ -1,0 +1,30 @@
+// A line of text that sizes itself to the text.
+#include "label.h"
+
+#include <QLabel>
+
+namespace {
+QLabel* Text(const TControl& control) { return static_cast<QLabel*>(control.Widget()); }
+}  // namespace
+
+TLabel::TLabel(TWinControl& parent) : TControl(new QLabel(parent.Widget()))
+{
+    Text(*this)->setTextFormat(Qt::PlainText);
+    Text(*this)->setAutoFillBackground(true);  // opaque: a repaint need not redraw what lies below
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    Text(*this)->setText(QString::fromStdString(caption));
+    Widget()->adjustSize();
+}
+
+std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); }
+
+void TLabel::SetFontPixelHeight(int pixels)
+{
+    QFont font = Widget()->font();
+    font.setPixelSize(pixels);
+    Widget()->setFont(font);
+    Widget()->adjustSize();
+}

@@ -1,0 +1,19 @@
+// Modal message boxes: the program's own messages and the error box.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class MessageKind { Information, Error };
+
+// A modal box with the text and one "OK" button, titled with the application
+// title and centred on the screen. Returns once the person dismisses it.
+void ShowMessage(const std::string& text);
+
+// The same with the error icon; only the default exception handler uses it.
+void ShowErrorMessage(const std::string& text);
+
+// Tests record the boxes instead of showing them; an empty function restores
+// the real boxes.
+using MessageBoxReplacement = std::function<void(MessageKind, const std::string&)>;
+void ReplaceMessageBoxes(MessageBoxReplacement replacement);

@@ -1,0 +1,23 @@
+// Small services of the window system that several controls share.
+#include "window_system.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+void SyncWithWindowSystem()
+{
+    // The interface exists whenever Qt was built with xcb, so ask for the platform too.
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    xcb_connection_t* connection = x11->connection();
+    // A round trip: the reply comes only after all earlier requests are done.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+bool HoldsFocus(const QWidget& widget)
+{
+    const QWidget* focus = widget.window()->focusWidget();
+    return focus && (focus == &widget || widget.isAncestorOf(focus));
+}

@@ -1,0 +1,42 @@
+// The end of a series: the average and the chart of the five times.
+#include <string>
+
+#include "checked_math.h"
+#include "message_box.h"
+#include "reaction/reaction_form.h"
+#include "reaction/reaction_state.h"
+
+namespace {
+// Indexed by whether a time is slower than the one before it.
+constexpr TColor kSegmentColour[2] = {clGreen, clRed};
+
+int32_t PlotY(int32_t height, int32_t ticks) { return CheckedSub(height, CheckedMul(ticks, kPixelsPerTick)); }
+}  // namespace
+
+void ShowResults(TReactionForm& form)
+{
+    TCanvas& canvas = form.Image1->Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect({0, 0, form.Image1->Width(), form.Image1->Height()});
+
+    int32_t sum = 0;
+    for (size_t n = 1; n <= 5; ++n) sum = CheckedAdd(sum, Results[n]);
+    const int32_t average = sum / 5;
+    ShowMessage("Priemer: " + std::to_string(average));
+
+    const int32_t width = form.Image1->Width();
+    const int32_t height = form.Image1->Height();
+    const int32_t step = width / 4;
+    canvas.Pen.Color = clGray;
+    canvas.MoveTo(0, PlotY(height, average));
+    canvas.LineTo(width, PlotY(height, average));
+
+    canvas.MoveTo(0, PlotY(height, Results[1]));
+    for (size_t n = 2; n <= 5; ++n) {
+        canvas.Pen.Color = kSegmentColour[Results[n] > Results[n - 1]];
+        canvas.LineTo(CheckedMul(static_cast<int32_t>(n - 1), step), PlotY(height, Results[n]));
+    }
+    form.Image1->Show();
+    form.Button2->Show();
+}

@@ -1,0 +1,66 @@
+// One trial from "Testuj" to the response, and the series around it.
+#include <string>
+
+#include "checked_math.h"
+#include "key_codes.h"
+#include "message_box.h"
+#include "reaction/reaction_form.h"
+#include "reaction/reaction_state.h"
+#include "reaction/wait_generator.h"
+#include "services.h"
+
+void TReactionForm::Button1Click()
+{
+    Ticks = 0;
+    Panel1->Hide();
+    if (TrialNo == 1) {
+        RadioButton1->SetEnabled(false);
+        RadioButton2->SetEnabled(false);
+    }
+    const int32_t wait = CheckedAdd(3000, Random(2001));
+    // The wait paints nothing, so show the panel gone before it starts.
+    Repaint();
+    Sleep(static_cast<uint32_t>(wait));
+    StartStimulus(*this);
+}
+
+void StartStimulus(TReactionForm& form)
+{
+    form.Timer1->SetEnabled(true);
+    if (form.RadioButton1->Checked()) {
+        form.Label1->Show();
+        // Every moment until the word is on screen would count in the time.
+        form.Label1->Repaint();
+    } else {
+        MessageBeep(0);
+    }
+}
+
+void TReactionForm::Timer1Timer() { Ticks = CheckedAdd(Ticks, 1); }
+
+void TReactionForm::FormKeyDown(uint16_t& Key, TShiftState)
+{
+    if (!Timer1->Enabled() || (Key != VK_SPACE && Key != VK_RETURN)) return;
+    Timer1->SetEnabled(false);
+    ShowMessage("Čas: " + std::to_string(Ticks));
+    Results.at(static_cast<size_t>(TrialNo)) = Ticks;
+    const bool visual = RadioButton1->Checked();
+    if (Ticks < Best[visual]) {
+        Best[visual] = Ticks;
+        ShowMessage("Gratulujem, zatiaľ máš najlepší čas!");
+    }
+    Label1->Hide();
+    if (TrialNo != 5) Panel1->Show();
+    if (TrialNo == 5) ShowResults(*this);
+    TrialNo = CheckedAdd(TrialNo, 1);
+}
+
+void TReactionForm::Button2Click()
+{
+    Button2->Hide();
+    Image1->Hide();
+    RadioButton1->SetEnabled(true);
+    RadioButton2->SetEnabled(true);
+    Panel1->Show();
+    TrialNo = 1;
+}

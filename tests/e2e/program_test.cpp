@@ -1,0 +1,140 @@
+// The built program on a real X server, driven as a person drives it.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80; }
+
+class ProgramOnX : public ::testing::Test {
+protected:
+    XServer server;
+    Desktop screen{server};
+    fs::path home;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/trovak-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        fs::create_directories(home / "runtime");
+        fs::permissions(home / "runtime", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    std::vector<std::string> Environment() const
+    {
+        return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+    }
+
+    Window MainWindow()
+    {
+        auto window = screen.FindWindow("Dorur edederuv", 10s);
+        EXPECT_TRUE(window) << "no main window";
+        if (!window) return 0;
+        // Mapped is not yet painted: wait for the window's own background.
+        EXPECT_TRUE(WaitUntil([&] { return !IsDark(screen.Grab(*window, 5, 5, 1, 1).at(0)); }, 5s));
+        return *window;
+    }
+
+    void ClickInside(Window window, int x, int y) { screen.ClickAt(screen.RootX(window) + x, screen.RootY(window) + y); }
+
+    bool WordShown(Window window)
+    {
+        const auto pixels = screen.Grab(window, 424, 248, 182, 74);
+        return std::count_if(pixels.begin(), pixels.end(), IsDark) > 200;
+    }
+
+    // Dismisses every message box with Enter, as a person would; returns how many.
+    int DismissBoxes()
+    {
+        int dismissed = 0;
+        while (auto box = screen.FindWindow("Trovak", dismissed == 0 ? 3000ms : 700ms)) {
+            screen.Focus(*box);
+            screen.PressKey(XK_Return);
+            EXPECT_TRUE(WaitUntil([&] {
+                const auto open = screen.WindowsTitled("Trovak");
+                return std::find(open.begin(), open.end(), *box) == open.end();
+            }, 3s)) << "box stays open";
+            ++dismissed;
+        }
+        return dismissed;
+    }
+
+    // "Testuj", then Space a moment after "Teraz!" is on screen.
+    void RunVisualTrial(Window window)
+    {
+        ClickInside(window, 424 + 62 + 37, 336 + 64 + 12);
+        ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
+        std::this_thread::sleep_for(200ms);
+        screen.PressKey(XK_space);
+    }
+};
+
+TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
+{
+    Program program(server, {TROVAK_EXECUTABLE}, Environment());
+    const Window window = MainWindow();
+    const XWindowAttributes attributes = screen.Attributes(window);
+    EXPECT_EQ(attributes.width, 1081);
+    EXPECT_EQ(attributes.height, 713);
+    EXPECT_FALSE(WordShown(window));
+
+    screen.RequestClose(window);
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running after the close request";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+}
+
+TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
+{
+    Program program(server, {TROVAK_EXECUTABLE}, Environment());
+    const Window window = MainWindow();
+    for (int trial = 1; trial <= 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        RunVisualTrial(window);
+        // "Čas", perhaps "Gratulujem", and after the fifth "Priemer".
+        const int boxes = DismissBoxes();
+        EXPECT_GE(boxes, trial == 5 ? 2 : 1);
+        EXPECT_TRUE(WaitUntil([&] { return !WordShown(window); }, 2s)) << "the word stays";
+    }
+
+    ASSERT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] == 0xFFFFFFu; }, 3s)) << "no chart";
+    screen.SavePpm(window, (fs::path(TROVAK_ARTIFACTS) / "visual-series-chart.ppm").string());
+    const auto chart = screen.Grab(window, 0, 0, 1081, 713);
+    // The grey average line: one row, grey across the width except where the time line crosses it.
+    int averageRow = -1;
+    for (int y = 0; y < 713; ++y) {
+        const auto row = chart.begin() + y * 1081;
+        const auto grey = std::count(row, row + 1081, 0x808080u);
+        if (grey > 300) averageRow = y;
+    }
+    ASSERT_NE(averageRow, -1) << "no average line";
+    const int average = 713 - averageRow;
+    EXPECT_GT(average, 150) << "a 200 ms response reads as far less";
+    EXPECT_LT(average, 400) << "a 200 ms response reads as far more";
+    const auto coloured = std::count_if(chart.begin(), chart.end(),
+                                        [](uint32_t p) { return p == 0x008000u || p == 0xFF0000u; });
+    EXPECT_GT(coloured, 1000) << "no time line";
+
+    ClickInside(window, 8 + 37, 680 + 12);  // "OK"
+    EXPECT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] != 0xFFFFFFu; }, 3s)) << "chart stays";
+    screen.RequestClose(window);
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// A fresh main window and reaction state, with boxes, wait and beep recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "key_codes.h"
+#include "reaction/reaction_state.h"
+#include "recorders.h"
+#include "window/vezizev.h"
+
+class ReactionFixture : public ::testing::Test {
+protected:
+    Recorders recorders;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        ResetReactionState();
+        form = std::make_unique<TForm1>();
+        form->DoCreate();
+    }
+
+    // A key-down as the window delivers it while the form holds the focus.
+    void Press(uint16_t key) { form->DoKeyDown(key, 0); }
+    void Tick(uint64_t events) { form->Timer1->DeliverExpirations(events); }
+
+    // "Testuj", `ticks` timer events, then the response key.
+    void Trial(uint64_t ticks, uint16_t key = VK_SPACE)
+    {
+        form->Button1->Click();
+        Tick(ticks);
+        Press(key);
+    }
+};

@@ -1,0 +1,10 @@
+// The program's entry: the application, its one window, the event loop.
+#include "application.h"
+#include "window/vezizev.h"
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    application.CreateForm(Form1);
+    return application.Run();
+}

@@ -1,0 +1,17 @@
+// The main window: its controls, their layout, and the wiring of its events.
+#pragma once
+
+#include "reaction/reaction_form.h"
+
+// Image1, Label1, Panel1, RadioButton1, RadioButton2, Button1, Button2 and
+// Timer1 and the trial handlers come from TReactionForm; this adds the layout,
+// the window's creation and close handlers, and the wiring.
+class TForm1 : public TReactionForm {
+public:
+    TForm1();
+
+    void FormCreate();
+    void FormClose();
+};
+
+extern TForm1* Form1;
