@@ -6,10 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,47 +14,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
-
-namespace {
-
-// fork and exec, so the child can be told to die with this process: a crashed
-// test must not leave an X server or the program behind.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-            int displayFd = -1)
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (const auto& add : extraEnvironment) {
-        const auto key = add.substr(0, add.find('=') + 1);
-        std::erase_if(environment, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
-        environment.push_back(add);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        if (displayFd >= 0) {
-            dup2(displayFd, 3);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-        }
-        execvpe(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-}  // namespace
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds every)
 {
@@ -73,8 +29,15 @@ XServer::XServer()
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1440x900x24", "-nolisten", "tcp", "-noreset"}, {},
-                 pipeFds[1]);
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1440x900x24", "-nolisten", "tcp",
+                                 "-noreset"},
+        [&] {
+            ChildOptions options;
+            options.fd3 = pipeFds[1];
+            options.quiet = true;
+            return options;
+        }());
     close(pipeFds[1]);
     std::string number;
     char c;
@@ -83,50 +46,35 @@ XServer::XServer()
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
+    if (!display_) throw std::runtime_error("cannot open " + name_);
     // Windows come and go while we look at them; a vanished one is no failure.
     XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    if (!display_) throw std::runtime_error("cannot open " + name_);
 }
 
 XServer::~XServer()
 {
     if (display_) XCloseDisplay(display_);
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    process_->Signal(SIGTERM);
+    process_->WaitForExit(5s);
 }
+
+namespace {
+std::vector<std::string> ProgramEnvironment(const XServer& server, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env = {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+}  // namespace
 
 Program::Program(const XServer& server, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment)
+    : ChildProcess(arguments, [&] {
+          ChildOptions options;
+          options.environment = ProgramEnvironment(server, environment);
+          return options;
+      }())
 {
-    std::vector<std::string> env = {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb"};
-    env.insert(env.end(), environment.begin(), environment.end());
-    pid_ = Spawn(arguments, env);
-}
-
-Program::~Program()
-{
-    if (pid_ > 0 && !WaitForExit(0ms)) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-std::optional<ExitStatus> Program::WaitForExit(std::chrono::milliseconds timeout)
-{
-    if (pid_ <= 0) return ExitStatus{};
-    int status = 0;
-    std::optional<ExitStatus> result;
-    WaitUntil(
-        [&] {
-            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-            result = ExitStatus{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-            pid_ = -1;
-            return true;
-        },
-        timeout);
-    return result;
 }
 
 std::string Desktop::Title(Window window) const

@@ -4,12 +4,16 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 using namespace std::chrono_literals;
 
@@ -25,30 +29,16 @@ public:
     ::Display* Connection() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     std::string name_;
     ::Display* display_ = nullptr;
 };
 
-struct ExitStatus {
-    bool exited = false;
-    int code = -1;
-};
-
 // The built program as a child process on the given display.
-class Program {
+class Program : public ChildProcess {
 public:
     Program(const XServer& server, const std::vector<std::string>& arguments,
             const std::vector<std::string>& environment = {});
-    ~Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout);
-    pid_t Pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
 };
 
 struct Rgb {

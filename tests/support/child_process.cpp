@@ -1,0 +1,73 @@
+// Child processes for tests, killed when the test process dies.
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (const auto& add : options.environment) {
+        const auto key = add.substr(0, add.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
+        environment.push_back(add);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("cannot start " + argv.at(0));
+    if (pid_ > 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (options.fd3 >= 0) dup2(options.fd3, 3);
+    if (!options.stdoutPath.empty()) {
+        const int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+    }
+    if (options.quiet) dup2(open("/dev/null", O_WRONLY), 2);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (pid_ > 0 && !WaitForExit(std::chrono::milliseconds(0))) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void ChildProcess::Signal(int signal)
+{
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
+{
+    if (pid_ <= 0) return ExitStatus{};
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return ExitStatus{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        }
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}

@@ -1,0 +1,37 @@
+// Child processes for tests: started with extra environment, and killed when
+// the test process dies, so a crash leaves no server behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ExitStatus {
+    bool exited = false;
+    int code = -1;
+};
+
+struct ChildOptions {
+    std::vector<std::string> environment;  // "NAME=value", replacing inherited ones
+    int fd3 = -1;                          // passed to the child as its descriptor 3
+    std::string stdoutPath;                // empty: inherited
+    bool quiet = false;                    // stderr to /dev/null
+};
+
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options = {});
+    ~ChildProcess();  // SIGKILL if still running
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout);
+    void Signal(int signal);
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
