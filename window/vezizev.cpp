@@ -3,7 +3,9 @@
 
 #include "application.h"
 #include "reaction/reaction_state.h"
+#include "message_box.h"
 #include "services.h"
+#include "store/best_time_file.h"
 
 TForm1* Form1 = nullptr;
 
@@ -64,6 +66,8 @@ void TForm1::FormCreate()
     SetIcon(icon);
     Application->SetIcon(icon);
     TrialNo = 1;
+    LoadBestTimes(Best[true], Best[false]);
+    if (ParamCount() > 0) ShowMessage(BestTimesReport(Best[true], Best[false]));
 }
 
-void TForm1::FormClose() {}
+void TForm1::FormClose() { SaveBestTimes(Best[true], Best[false]); }

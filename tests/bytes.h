@@ -1,0 +1,11 @@
+// A string of exactly the bytes of a literal, NULs included.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+template <size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
