@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "support/sound_server.h"
 #include "x_session.h"
 
 namespace {
@@ -72,6 +75,21 @@ protected:
         return dismissed;
     }
 
+    std::string BestTimeFile() const
+    {
+        std::ifstream in(home / "data" / "trovak" / "Vezizev.hsr", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    void CloseAndExpectExitZero(Window window, Program& program)
+    {
+        screen.RequestClose(window);
+        const auto status = program.WaitForExit(10s);
+        ASSERT_TRUE(status) << "still running after the close request";
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0);
+    }
+
     // "Testuj", then Space a moment after "Teraz!" is on screen.
     void RunVisualTrial(Window window)
     {
@@ -131,10 +149,65 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
 
     ClickInside(window, 8 + 37, 680 + 12);  // "OK"
     EXPECT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] != 0xFFFFFFu; }, 3s)) << "chart stays";
-    screen.RequestClose(window);
-    const auto status = program.WaitForExit(10s);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+    CloseAndExpectExitZero(window, program);
+}
+
+TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
+{
+    SoundServer sound;
+    auto environment = Environment();
+    environment.push_back(sound.ClientEnvironment());
+    {
+        SCOPED_TRACE("first run: a sound trial");
+        Program program(server, {TROVAK_EXECUTABLE}, environment);
+        const Window window = MainWindow();
+        ClickInside(window, 424 + 8 + 6, 336 + 32 + 8);  // "Zvukový test"
+        MonitorRecording recording(sound);
+        recording.WaitUntilRecording();
+        ClickInside(window, 424 + 62 + 37, 336 + 64 + 12);
+        std::this_thread::sleep_for(5300ms);  // longer than any wait
+        screen.PressKey(XK_space);
+        EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+        EXPECT_EQ(FindToneBursts(recording.Stop()).size(), 1u) << "one beep, on the sound server";
+        EXPECT_FALSE(WordShown(window)) << "the sound test shows no word";
+        CloseAndExpectExitZero(window, program);
+    }
+    const std::string afterFirst = BestTimeFile();
+    EXPECT_NE(afterFirst.find("Vizu\xE1lny_test=2147483647\r\n"), std::string::npos) << "never tested, still written";
+    {
+        SCOPED_TRACE("second run: a visual trial");
+        Program program(server, {TROVAK_EXECUTABLE}, environment);
+        const Window window = MainWindow();
+        RunVisualTrial(window);
+        EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+        CloseAndExpectExitZero(window, program);
+    }
+    const std::string file = BestTimeFile();
+    const std::string section = "[Najlep\x9Aie_\xE8" "asy]\r\n";
+    ASSERT_EQ(file.rfind(section, 0), 0u) << file;
+    const size_t visual = file.find(section + "Vizu\xE1lny_test=");
+    const size_t sound_ = file.find("\r\nZvukov\xFD_test=");
+    ASSERT_NE(visual, std::string::npos) << file;
+    ASSERT_NE(sound_, std::string::npos) << file;
+    const int visualTime = std::stoi(file.substr(visual + section.size() + 14));
+    const int soundTime = std::stoi(file.substr(sound_ + 15));
+    EXPECT_GT(visualTime, 150);
+    EXPECT_LT(visualTime, 600);
+    EXPECT_GT(soundTime, 200) << "Space came 5.3 s after the click, the wait is at most 5 s";
+    EXPECT_LT(soundTime, 2600);
+    EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+
+    // Started again with an argument: the report comes before the window.
+    Program program(server, {TROVAK_EXECUTABLE, "-"}, Environment());
+    const auto report = screen.FindWindow("Trovak", 10s);
+    ASSERT_TRUE(report) << "no report";
+    EXPECT_TRUE(screen.WindowsTitled("Dorur edederuv").empty()) << "the window came before the report";
+    std::this_thread::sleep_for(200ms);  // let it paint for the picture
+    screen.SavePpm(*report, (fs::path(TROVAK_ARTIFACTS) / "start-up-report.ppm").string());
+    screen.Focus(*report);
+    screen.PressKey(XK_Return);
+    const Window window = MainWindow();
+    CloseAndExpectExitZero(window, program);
 }
 
 }  // namespace
