@@ -12,10 +12,10 @@ TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
     // Counted before Qt takes its own options out of argv: any argument at all counts.
-    : argumentCount_(argc > 0 ? argc - 1 : 0)
+    : argumentCount_(argc > 0 ? argc - 1 : 0),
+      qt_(std::make_unique<QApplication>(argc, argv)),
+      title_(ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString()))
 {
-    qt_ = std::make_unique<QApplication>(argc, argv);
-    title_ = ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString());
     Application = this;
     // Opened now so that the first beep needs no connection set-up.
     DefaultBeep().Connect();

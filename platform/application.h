@@ -39,9 +39,9 @@ public:
 private:
     void Adopt(std::unique_ptr<TForm> form);
 
+    int argumentCount_;
     std::unique_ptr<QApplication> qt_;
     std::string title_;
-    int argumentCount_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
 };

@@ -42,7 +42,7 @@ void RasterizeLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width
     }
     for (int64_t i = first; i <= last; ++i) {
         // The minor offset is i × span / steps rounded half up: Bresenham's choice.
-        const auto offset = static_cast<int64_t>((2 * i * minorSpan + steps) / (2 * static_cast<LineWideInt>(steps)));
+        const auto offset = static_cast<int64_t>((2 * static_cast<LineWideInt>(i) * minorSpan + steps) / (2 * static_cast<LineWideInt>(steps)));
         const int64_t major = major0 + i * majorStep;
         const int64_t minor = minor0 + offset * minorStep;
         if (minor < 0 || minor >= minorLimit) continue;

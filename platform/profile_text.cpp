@@ -1,7 +1,7 @@
 // INI text as the Windows profile functions read and write it, on raw bytes.
 #include "profile_text.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "windows1250.h"
 
@@ -143,20 +143,23 @@ int32_t ProfileTextToInt(std::string_view text, int32_t fallback)
     if (source.size() > 2 && source[0] == '0' && (source[1] == 'x' || source[1] == 'X')) {
         source = "$" + source.substr(2);
     }
-    size_t i = source.find_first_not_of(' ');
-    if (i == std::string::npos) return fallback;
+    std::string_view rest(source);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     bool negative = false;
-    const bool signedText = source[i] == '+' || source[i] == '-';
-    if (signedText) negative = source[i++] == '-';
-    if (i >= source.size()) return fallback;
+    const bool signedText = !rest.empty() && (rest.front() == '+' || rest.front() == '-');
+    if (signedText) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty()) return fallback;
 
-    if (source[i] == '$' || source[i] == 'x' || source[i] == 'X') {
-        if (signedText) return fallback;
-        if (++i >= source.size()) return fallback;
+    if (rest.front() == '$' || rest.front() == 'x' || rest.front() == 'X') {
+        rest.remove_prefix(1);
+        if (signedText || rest.empty()) return fallback;
         uint32_t pattern = 0;
         int significant = 0;
-        for (; i < source.size(); ++i) {
-            const int digit = HexDigit(source[i]);
+        for (const char c : rest) {
+            const int digit = HexDigit(c);
             if (digit < 0) return fallback;
             if (pattern != 0 || digit != 0) ++significant;
             if (significant > 8) return fallback;
@@ -166,9 +169,9 @@ int32_t ProfileTextToInt(std::string_view text, int32_t fallback)
     }
 
     int64_t magnitude = 0;
-    for (; i < source.size(); ++i) {
-        if (source[i] < '0' || source[i] > '9') return fallback;
-        magnitude = magnitude * 10 + (source[i] - '0');
+    for (const char c : rest) {
+        if (c < '0' || c > '9') return fallback;
+        magnitude = magnitude * 10 + (c - '0');
         if (magnitude > 2147483648LL) return fallback;
     }
     const int64_t number = negative ? -magnitude : magnitude;

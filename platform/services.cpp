@@ -48,7 +48,7 @@ void MessageBeep(uint32_t type)
 TIcon LoadIconA(const char* name)
 {
     const QIcon icon(QStringLiteral(":/icons/") + QString::fromUtf8(name));
-    if (icon.availableSizes().isEmpty()) return TIcon();
+    if (icon.availableSizes().isEmpty()) return {};
     return TIcon(icon);
 }
 

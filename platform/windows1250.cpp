@@ -14,6 +14,7 @@ namespace {
 bool Convert(const char* from, const char* to, std::string_view input, std::string& output)
 {
     iconv_t converter = iconv_open(to, from);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports failure as (iconv_t)-1
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     output.assign(input.size() * 4 + 8, '\0');
     char* in = const_cast<char*>(input.data());
@@ -46,7 +47,7 @@ std::array<uint8_t, 256> MakeUpperTable()
         const char byte = static_cast<char>(b);
         std::string wide;
         if (!Convert("WINDOWS-1250", "UTF-32LE", std::string_view(&byte, 1), wide) || wide.size() != 4) continue;
-        const char32_t c = static_cast<char32_t>(static_cast<uint8_t>(wide[0]) | static_cast<uint8_t>(wide[1]) << 8 |
+        const auto c = static_cast<char32_t>(static_cast<uint8_t>(wide[0]) | static_cast<uint8_t>(wide[1]) << 8 |
                                                  static_cast<uint8_t>(wide[2]) << 16);
         const char32_t upper = UpperCase(c);
         if (upper == c) continue;

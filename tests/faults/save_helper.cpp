@@ -1,0 +1,49 @@
+// A process that saves best times, for tests that kill it or starve it of disk.
+//   save_helper once VISUAL SOUND   one save, as the window's close does
+//   save_helper loop START          saves START, START+1, ... until killed
+//   save_helper limited BYTES       one save with files limited to BYTES
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "exception.h"
+#include "ini_file.h"
+
+namespace {
+void Save(int32_t visual, int32_t sound)
+{
+    TIniFile file("Vezizev.hsr");
+    file.WriteInteger("Najlepšie_časy", "Vizuálny_test", visual);
+    file.WriteInteger("Najlepšie_časy", "Zvukový_test", sound);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) return 2;
+    const std::string mode = argv[1];
+    const auto number = [&](int i) { return static_cast<int32_t>(std::strtol(argv[i], nullptr, 10)); };
+    if (mode == "once" && argc == 4) {
+        Save(number(2), number(3));
+        return 0;
+    }
+    if (mode == "loop") {
+        for (int32_t i = number(2);; ++i) Save(i, i);
+    }
+    if (mode == "limited") {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit limit{static_cast<rlim_t>(number(2)), static_cast<rlim_t>(number(2))};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            Save(1, 2);
+        } catch (const Exception& error) {
+            std::puts(error.what());
+            return 0;
+        }
+        return 1;
+    }
+    return 2;
+}
