@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "trace.h"
 #include "window_system.h"
 
 TControl::~TControl() = default;
@@ -36,4 +37,5 @@ void TControl::Repaint()
 {
     widget_->repaint();
     SyncWithWindowSystem();
+    Trace(TracePoint::PaintFlushed);
 }

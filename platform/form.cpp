@@ -11,6 +11,7 @@
 #include "event_dispatch.h"
 #include "key_codes.h"
 #include "timer.h"
+#include "trace.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool TForm::DoClose() { return Dispatch(OnClose); }
 
 void TForm::DoKeyDown(uint16_t key, TShiftState shift)
 {
+    Trace(TracePoint::KeyDown);
     // Timer events already due happened before this key: count them first, so a
     // time is the time at the key, not at the timer's last wake-up.
     for (TTimer* timer : timers_) timer->DeliverDueExpirations();

@@ -9,6 +9,7 @@
 
 #include "application.h"
 #include "beep.h"
+#include "trace.h"
 
 namespace {
 std::function<void(uint32_t)>& SleepReplacement()
@@ -41,6 +42,7 @@ void Sleep(uint32_t milliseconds)
 
 void MessageBeep(uint32_t type)
 {
+    Trace(TracePoint::BeepStarted);
     if (BeepReplacement()) return BeepReplacement()(type);
     DefaultBeep().Play();
 }

@@ -2,6 +2,7 @@
 #include "timer.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "event_dispatch.h"
 #include "exception.h"
 #include "form.h"
+#include "trace.h"
 
 namespace {
 
@@ -27,12 +29,22 @@ timespec ToTimespec(uint32_t milliseconds)
 }
 
 bool manualTimers = false;
+bool qtTimers = false;
 
 }  // namespace
 
 void UseManualTimers(bool manual) { manualTimers = manual; }
+void UseQtTimers(bool qt) { qtTimers = qt; }
 
-TTimer::TTimer(TForm& owner) : owner_(owner) { owner_.AddTimer(this); }
+TTimer::TTimer(TForm& owner) : owner_(owner)
+{
+    owner_.AddTimer(this);
+    if (qtTimers) {
+        qtTimer_ = std::make_unique<QTimer>();
+        qtTimer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(qtTimer_.get(), &QTimer::timeout, [this] { DeliverExpirations(1); });
+    }
+}
 
 TTimer::~TTimer()
 {
@@ -53,11 +65,13 @@ void TTimer::SetEnabled(bool enabled)
     if (enabled) Arm();
     else Disarm();
     enabled_ = enabled;
+    Trace(enabled ? TracePoint::TimerStarted : TracePoint::TimerStopped);
 }
 
 void TTimer::Arm()
 {
     if (manualTimers) return;
+    if (qtTimer_) return qtTimer_->start(static_cast<int>(interval_));
     if (fd_ < 0) {
         fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd_ < 0) RaiseTimerError("create");
@@ -73,6 +87,7 @@ void TTimer::Arm()
 
 void TTimer::Disarm()
 {
+    if (qtTimer_) qtTimer_->stop();
     if (fd_ < 0) return;
     const itimerspec stop{};
     timerfd_settime(fd_, 0, &stop, nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 class TForm;
 
 // Backed by a kernel timerfd: at each wake-up it reads how many periods have
@@ -44,8 +45,13 @@ private:
     bool delivering_ = false;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> qtTimer_;  // only under UseQtTimers
 };
 
 // Tests drive every timer only through DeliverExpirations: no kernel timer is
 // made, so nothing depends on how much real time a test takes.
 void UseManualTimers(bool manual);
+
+// For the benchmark's comparison only: timers made afterwards run on a QTimer
+// (Qt::PreciseTimer) with one event per timeout, as a plain Qt program would.
+void UseQtTimers(bool qt);

@@ -17,6 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The build's program, or another copy of it, such as one installed from the package.
+std::string Executable()
+{
+    const char* other = std::getenv("TROVAK_UNDER_TEST");
+    return other && *other ? other : TROVAK_EXECUTABLE;
+}
+
 bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80; }
 
 class ProgramOnX : public ::testing::Test {
@@ -102,7 +109,7 @@ protected:
 
 TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
 {
-    Program program(server, {TROVAK_EXECUTABLE}, Environment());
+    Program program(server, {Executable()}, Environment());
     const Window window = MainWindow();
     const XWindowAttributes attributes = screen.Attributes(window);
     EXPECT_EQ(attributes.width, 1081);
@@ -118,7 +125,7 @@ TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
 
 TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
 {
-    Program program(server, {TROVAK_EXECUTABLE}, Environment());
+    Program program(server, {Executable()}, Environment());
     const Window window = MainWindow();
     for (int trial = 1; trial <= 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -159,7 +166,7 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     environment.push_back(sound.ClientEnvironment());
     {
         SCOPED_TRACE("first run: a sound trial");
-        Program program(server, {TROVAK_EXECUTABLE}, environment);
+        Program program(server, {Executable()}, environment);
         const Window window = MainWindow();
         ClickInside(window, 424 + 8 + 6, 336 + 32 + 8);  // "Zvukový test"
         MonitorRecording recording(sound);
@@ -176,7 +183,7 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     EXPECT_NE(afterFirst.find("Vizu\xE1lny_test=2147483647\r\n"), std::string::npos) << "never tested, still written";
     {
         SCOPED_TRACE("second run: a visual trial");
-        Program program(server, {TROVAK_EXECUTABLE}, environment);
+        Program program(server, {Executable()}, environment);
         const Window window = MainWindow();
         RunVisualTrial(window);
         EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
@@ -198,7 +205,7 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
 
     // Started again with an argument: the report comes before the window.
-    Program program(server, {TROVAK_EXECUTABLE, "-"}, Environment());
+    Program program(server, {Executable(), "-"}, Environment());
     const auto report = screen.FindWindow("Trovak", 10s);
     ASSERT_TRUE(report) << "no report";
     EXPECT_TRUE(screen.WindowsTitled("Dorur edederuv").empty()) << "the window came before the report";

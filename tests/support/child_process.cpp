@@ -35,6 +35,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     if (options.fd3 >= 0) dup2(options.fd3, 3);
+    if (options.stdoutFd >= 0) dup2(options.stdoutFd, 1);
     if (!options.stdoutPath.empty()) {
         const int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);

@@ -18,6 +18,7 @@ struct ChildOptions {
     std::vector<std::string> environment;  // "NAME=value", replacing inherited ones
     int fd3 = -1;                          // passed to the child as its descriptor 3
     std::string stdoutPath;                // empty: inherited
+    int stdoutFd = -1;                     // or this descriptor
     bool quiet = false;                    // stderr to /dev/null
 };
 

@@ -1,0 +1,323 @@
+// One measured session: the program's window in this process, driven from a
+// second thread through XTest, with only the message box replaced.
+#include "session.h"
+
+// The program's headers come before X11's, whose macros (Button1, ...) they would clash with.
+#include "application.h"
+#include "message_box.h"
+#include "timer.h"
+#include "trace.h"
+#include "window/vezizev.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ThreadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void SleepUntil(double ms)
+{
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(ms / 1e3);
+    t.tv_nsec = static_cast<long>((ms - static_cast<double>(t.tv_sec) * 1e3) * 1e6);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+    }
+}
+
+// What the program's thread saw, stamped when it happened.
+struct Observed {
+    std::mutex mutex;
+    std::condition_variable changed;
+    double timerStarted = 0, timerStopped = 0, beepStarted = 0;
+    double cpuAtStart = 0, cpuTiming = 0;  // % of a core over the last trial's timing
+    int timeBoxes = 0;
+    long lastTicks = -1;
+};
+
+// The tone's first samples at the null sink's monitor, read from parec's pipe.
+class ToneWatch {
+public:
+    explicit ToneWatch(int fd) : fd_(fd), thread_([this] { Watch(); }) {}
+    ~ToneWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    // The onset after `after`, waiting up to `timeout` ms; 0 if none.
+    double OnsetAfter(double after, double timeout)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(static_cast<long>(timeout)),
+                          [&] { return onset_ > after; });
+        return onset_ > after ? onset_ : 0;
+    }
+
+private:
+    void Watch()
+    {
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        int16_t samples[4096];
+        double quietSince = Now();
+        bool loud = false;
+        while (!stop_) {
+            const ssize_t got = read(fd_, samples, sizeof samples);
+            const double arrived = Now();
+            if (got <= 0) {
+                usleep(200);
+                continue;
+            }
+            const size_t count = static_cast<size_t>(got) / 2;
+            for (size_t i = 0; i < count; ++i) {
+                const double at = arrived - static_cast<double>(count - i) / 48.0;
+                if (std::abs(samples[i]) > 2000) {
+                    if (!loud && at - quietSince > 50) {
+                        std::lock_guard lock(mutex_);
+                        onset_ = at;
+                        changed_.notify_all();
+                    }
+                    loud = true;
+                    quietSince = at;
+                } else if (at - quietSince > 20) {
+                    loud = false;
+                }
+            }
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    double onset_ = 0;
+    std::thread thread_;
+};
+
+class Driver {
+public:
+    Driver(Observed& observed, const SessionOptions& options) : observed_(observed), options_(options), random_(options.seed)
+    {
+        display_ = XOpenDisplay(nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Driver() { XCloseDisplay(display_); }
+
+    void Run()
+    {
+        window_ = FindMainWindow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        MeasureIdleCpu();
+        const int fd = std::getenv("BENCH_MONITOR_FD") ? std::atoi(std::getenv("BENCH_MONITOR_FD")) : -1;
+        for (int s = 0; s < options_.seriesPerMode; ++s) Series(false, nullptr);
+        if (fd >= 0) {
+            ToneWatch tone(fd);
+            Click(424 + 14, 336 + 40);  // "Zvukový test"
+            for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, &tone);
+        }
+        RequestClose();
+    }
+
+private:
+    Window FindMainWindow()
+    {
+        for (;;) {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+            for (unsigned i = 0; i < count; ++i) {
+                char* name = nullptr;
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                    XFetchName(display_, children[i], &name) && name) {
+                    const bool main = std::strcmp(name, "Dorur edederuv") == 0;
+                    XFree(name);
+                    if (main) {
+                        const Window w = children[i];
+                        XFree(children);
+                        return w;
+                    }
+                }
+            }
+            if (children) XFree(children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    void MeasureIdleCpu()
+    {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const double start = Now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        getrusage(RUSAGE_SELF, &after);
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+        const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        std::printf("cpu_idle %.4f %ld\n", cpu / (Now() - start) * 100.0,
+                    (after.ru_nvcsw + after.ru_nivcsw) - (before.ru_nvcsw + before.ru_nivcsw));
+        std::fflush(stdout);
+    }
+
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(display_, -1, 190 + x, 109 + y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    bool WordVisible()
+    {
+        XImage* strip = XGetImage(display_, window_, 424, 248 + 40, 180, 1, AllPlanes, ZPixmap);
+        if (!strip) return false;
+        int dark = 0;
+        for (int x = 0; x < 180; ++x) dark += (XGetPixel(strip, x, 0) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+        XDestroyImage(strip);
+        return dark > 3;
+    }
+
+    void Series(bool sound, ToneWatch* tone)
+    {
+        for (int trial = 0; trial < 5; ++trial) Trial(sound, tone);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Click(8 + 37, 680 + 12);  // "OK"
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    void Trial(bool sound, ToneWatch* tone)
+    {
+        const int boxesBefore = [&] {
+            std::lock_guard lock(observed_.mutex);
+            return observed_.timeBoxes;
+        }();
+        const double clicked = Now();
+        Click(424 + 62 + 37, 336 + 64 + 12);  // "Testuj"
+        double seen = 0;
+        if (sound) {
+            seen = tone->OnsetAfter(clicked, 7000);
+        } else {
+            double previous = Now();
+            while (Now() - clicked < 7000) {
+                const bool visible = WordVisible();
+                const double polled = Now();
+                if (visible) {
+                    seen = (previous + polled) / 2;  // it arrived between the two polls
+                    break;
+                }
+                previous = polled;
+            }
+        }
+        if (seen == 0) {
+            std::printf("lost %s\n", sound ? "sound" : "visual");
+            return;
+        }
+        const double delay = std::uniform_real_distribution<double>(150, 600)(random_);
+        SleepUntil(seen + delay);
+        const KeyCode space = XKeysymToKeycode(display_, XK_space);
+        const double before = Now();
+        XTestFakeKeyEvent(display_, space, True, CurrentTime);
+        XSync(display_, False);
+        const double pressed = (before + Now()) / 2;
+        XTestFakeKeyEvent(display_, space, False, CurrentTime);
+        XSync(display_, False);
+
+        std::unique_lock lock(observed_.mutex);
+        observed_.changed.wait_for(lock, std::chrono::seconds(3), [&] { return observed_.timeBoxes > boxesBefore; });
+        const double trueDelay = pressed - seen;
+        const double ticks = static_cast<double>(observed_.lastTicks);
+        const double onset = seen - (sound ? observed_.beepStarted : observed_.timerStarted);
+        const double rate = ticks / (observed_.timerStopped - observed_.timerStarted);
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f\n", sound ? "sound" : "visual", ticks, trueDelay,
+                    ticks - trueDelay, onset, rate, observed_.cpuTiming);
+        std::fflush(stdout);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+
+    void RequestClose()
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XSync(display_, False);
+    }
+
+    Observed& observed_;
+    const SessionOptions& options_;
+    std::mt19937 random_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+}  // namespace
+
+int RunSession(const SessionOptions& options)
+{
+    static Observed observed;
+    int argc = 1;
+    char name[] = "trovak";
+    char* argv[] = {name, nullptr};
+    if (options.qtTimer) UseQtTimers(true);
+    TApplication application(argc, argv);
+    ReplaceMessageBoxes([](MessageKind, const std::string& text) {
+        std::lock_guard lock(observed.mutex);
+        if (text.rfind("Čas: ", 0) == 0) {
+            observed.lastTicks = std::stol(text.substr(std::strlen("Čas: ")));
+            ++observed.timeBoxes;
+            observed.changed.notify_all();
+        }
+    });
+    SetTraceSink([](TracePoint point) {
+        const double now = Now();
+        std::lock_guard lock(observed.mutex);
+        switch (point) {
+        case TracePoint::TimerStarted:
+            observed.timerStarted = now;
+            observed.cpuAtStart = ThreadCpu();
+            break;
+        case TracePoint::TimerStopped:
+            observed.timerStopped = now;
+            observed.cpuTiming = (ThreadCpu() - observed.cpuAtStart) / (now - observed.timerStarted) * 100.0;
+            break;
+        case TracePoint::BeepStarted: observed.beepStarted = now; break;
+        default: break;
+        }
+    });
+    application.CreateForm(Form1);
+    Driver driver(observed, options);
+    std::thread drive([&] { driver.Run(); });
+    const int code = application.Run();
+    drive.join();
+    return code;
+}

@@ -1,0 +1,235 @@
+// How exactly the program measures a reaction, end to end: its own X server,
+// its own sound server, real key presses, and the program's real timer.
+//   trovak_bench [--trials-per-mode N] [--smoke]
+// Prints a table of median, mean, SD and max for each figure, for the kernel
+// timer and, side by side, for a plain QTimer, idle and with the other core busy.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/x_session.h"
+#include "session.h"
+#include "support/child_process.h"
+#include "support/sound_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Stats {
+    size_t n = 0;
+    double median = 0, mean = 0, sd = 0, max = 0;
+};
+
+Stats Summarise(std::vector<double> v, bool absoluteMax = false)
+{
+    Stats s;
+    s.n = v.size();
+    if (v.empty()) return s;
+    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    double squares = 0;
+    for (double x : v) squares += (x - s.mean) * (x - s.mean);
+    s.sd = v.size() > 1 ? std::sqrt(squares / static_cast<double>(v.size() - 1)) : 0;
+    std::sort(v.begin(), v.end());
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    s.max = absoluteMax ? std::max(std::abs(v.front()), std::abs(v.back())) : v.back();
+    return s;
+}
+
+struct Trial {
+    double ticks, trueDelay, error, onset, rate, cpu;
+};
+
+struct SessionResult {
+    std::map<std::string, std::vector<Trial>> trials;  // "visual", "sound"
+    double idleCpuPercent = 0;
+    long idleSwitches = 0;
+    int lost = 0;
+};
+
+SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, const fs::path& home, bool qtTimer,
+                                int series, bool loaded)
+{
+    int monitor[2];
+    if (pipe(monitor) != 0) throw std::runtime_error("pipe");
+    ChildOptions recorderOptions;
+    recorderOptions.environment = {sound.ClientEnvironment(), "HOME=" + sound.Directory().string()};
+    recorderOptions.stdoutFd = monitor[1];
+    recorderOptions.quiet = true;
+    ChildProcess recorder({"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le", "--rate=48000",
+                           "--channels=1", "--latency-msec=1"},
+                          recorderOptions);
+    close(monitor[1]);
+
+    std::unique_ptr<ChildProcess> load;
+    if (loaded) load = std::make_unique<ChildProcess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"});
+
+    const fs::path out = home / "session.txt";
+    ChildOptions options;
+    options.environment = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", sound.ClientEnvironment(),
+                           "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                           "BENCH_MONITOR_FD=" + std::to_string(monitor[0])};
+    options.stdoutPath = out.string();
+    {
+        ChildProcess session({"/proc/self/exe", "--session", qtTimer ? "qt" : "timerfd", std::to_string(series)},
+                             options);
+        session.WaitForExit(std::chrono::minutes(30));
+    }
+    close(monitor[0]);
+    load.reset();
+
+    SessionResult result;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "trial") {
+            std::string mode;
+            Trial t{};
+            words >> mode >> t.ticks >> t.trueDelay >> t.error >> t.onset >> t.rate >> t.cpu;
+            result.trials[mode].push_back(t);
+        } else if (kind == "cpu_idle") {
+            words >> result.idleCpuPercent >> result.idleSwitches;
+        } else if (kind == "lost") {
+            ++result.lost;
+        }
+    }
+    return result;
+}
+
+struct Startup {
+    std::vector<double> mappedMs;
+    std::vector<double> peakMb;
+};
+
+Startup MeasureStartup(const XServer& x, const fs::path& home, int runs)
+{
+    Startup s;
+    Desktop desktop(x);
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Program program(x, {TROVAK_EXECUTABLE},
+                        {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string()});
+        const auto window = desktop.FindWindow("Dorur edederuv", std::chrono::seconds(10));
+        if (!window) continue;
+        s.mappedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ifstream status("/proc/" + std::to_string(program.Pid()) + "/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "VmHWM:") {
+                double kb = 0;
+                status >> kb;
+                s.peakMb.push_back(kb / 1024.0);
+                break;
+            }
+        }
+        desktop.RequestClose(*window);
+        program.WaitForExit(std::chrono::seconds(10));
+    }
+    return s;
+}
+
+void Row(const char* figure, const char* unit, const Stats& s)
+{
+    std::printf("| %-34s | %-5s | %4zu | %9.3f | %9.3f | %8.3f | %9.3f |\n", figure, unit, s.n, s.median, s.mean, s.sd,
+                s.max);
+}
+
+std::vector<double> Column(const std::vector<Trial>& trials, double Trial::*field)
+{
+    std::vector<double> v;
+    for (const auto& t : trials) v.push_back(t.*field);
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--session") == 0) {
+        SessionOptions options;
+        options.qtTimer = std::strcmp(argv[2], "qt") == 0;
+        options.seriesPerMode = std::atoi(argv[3]);
+        return RunSession(options);
+    }
+    int series = 6;  // 30 trials per mode
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
+        if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
+    }
+
+    char pattern[] = "/tmp/trovak-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path home = pattern;
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    XServer x;
+    SoundServer sound;
+
+    struct Condition {
+        const char* name;
+        bool qtTimer;
+        bool loaded;
+    };
+    std::vector<Condition> conditions = {{"kernel timer, idle", false, false}, {"kernel timer, loaded", false, true},
+                                         {"QTimer, idle", true, false}, {"QTimer, loaded", true, true}};
+    if (smoke) conditions.resize(1);
+
+    std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
+    std::printf("| %-34s | %-5s | %4s | %9s | %9s | %8s | %9s |\n", "figure", "unit", "n", "median", "mean", "SD", "max");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(7, '-').c_str(),
+                std::string(6, '-').c_str(), std::string(11, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(11, '-').c_str());
+    std::map<std::string, double> errorMeans;
+    for (const auto& c : conditions) {
+        const SessionResult r = RunSessionProcess(x, sound, home, c.qtTimer, series, c.loaded);
+        const auto& visual = r.trials.count("visual") ? r.trials.at("visual") : std::vector<Trial>{};
+        const auto& heard = r.trials.count("sound") ? r.trials.at("sound") : std::vector<Trial>{};
+        std::vector<Trial> both = visual;
+        both.insert(both.end(), heard.begin(), heard.end());
+        const std::string p = c.name;
+        Row((p + ": response error, visual").c_str(), "ms", Summarise(Column(visual, &Trial::error), true));
+        Row((p + ": response error, sound").c_str(), "ms", Summarise(Column(heard, &Trial::error), true));
+        Row((p + ": ticks per ms").c_str(), "", Summarise(Column(both, &Trial::rate)));
+        Row((p + ": visual onset lag").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
+        Row((p + ": sound onset lag").c_str(), "ms", Summarise(Column(heard, &Trial::onset)));
+        if (!c.loaded) Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
+        if (!c.loaded) {
+            std::printf("| %-34s | %-5s | %4d | %9.3f | %9s | %8s | %9ld |\n", (p + ": CPU in Ready (2 s)").c_str(),
+                        "%", 1, r.idleCpuPercent, "", "", r.idleSwitches);
+        }
+        if (r.lost) std::printf("| %-34s | %-5s | %4d |\n", (p + ": trials lost").c_str(), "", r.lost);
+        errorMeans[p] = Summarise(Column(both, &Trial::error)).sd;
+        std::fflush(stdout);
+    }
+    const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
+    Row("start-up to window mapped", "ms", Summarise(startup.mappedMs));
+    Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
+    if (!smoke) {
+        std::printf("\nSD of the response error, QTimer / kernel timer: idle %.1f×, loaded %.1f×\n",
+                    errorMeans["QTimer, idle"] / errorMeans["kernel timer, idle"],
+                    errorMeans["QTimer, loaded"] / errorMeans["kernel timer, loaded"]);
+    }
+    std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches)\n");
+    fs::remove_all(home);
+    return 0;
+}
