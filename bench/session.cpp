@@ -9,6 +9,8 @@
 #include "trace.h"
 #include "window/vezizev.h"
 
+#include "e2e/x_session.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -57,7 +59,7 @@ void SleepUntil(double ms)
 struct Observed {
     std::mutex mutex;
     std::condition_variable changed;
-    double timerStarted = 0, timerStopped = 0, beepStarted = 0;
+    double timerStarted = 0, timerStopped = 0, beepStarted = 0, paintFlushed = 0, keyDown = 0;
     double cpuAtStart = 0, cpuTiming = 0;  // % of a core over the last trial's timing
     int timeBoxes = 0;
     long lastTicks = -1;
@@ -142,7 +144,7 @@ public:
             Click(424 + 14, 336 + 40);  // "Zvukový test"
             for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, &tone);
         }
-        RequestClose();
+        Desktop(display_).RequestClose(window_);
     }
 
 private:
@@ -254,23 +256,12 @@ private:
         const double ticks = static_cast<double>(observed_.lastTicks);
         const double onset = seen - (sound ? observed_.beepStarted : observed_.timerStarted);
         const double rate = ticks / (observed_.timerStopped - observed_.timerStarted);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f\n", sound ? "sound" : "visual", ticks, trueDelay,
-                    ticks - trueDelay, onset, rate, observed_.cpuTiming);
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks, trueDelay,
+                    ticks - trueDelay, onset, rate, observed_.cpuTiming, observed_.paintFlushed - observed_.timerStarted,
+                    observed_.keyDown - pressed);
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-
-    void RequestClose()
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XSync(display_, False);
     }
 
     Observed& observed_;
@@ -311,6 +302,8 @@ int RunSession(const SessionOptions& options)
             observed.cpuTiming = (ThreadCpu() - observed.cpuAtStart) / (now - observed.timerStarted) * 100.0;
             break;
         case TracePoint::BeepStarted: observed.beepStarted = now; break;
+        case TracePoint::PaintFlushed: observed.paintFlushed = now; break;
+        case TracePoint::KeyDown: observed.keyDown = now; break;
         default: break;
         }
     });

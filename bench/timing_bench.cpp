@@ -100,6 +100,7 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
         std::istringstream words(line);
         std::string kind;
         words >> kind;
+        if (std::getenv("BENCH_VERBOSE")) std::fprintf(stderr, "%s\n", line.c_str());
         if (kind == "trial") {
             std::string mode;
             Trial t{};

@@ -48,12 +48,12 @@ struct Beep::Stream {
 
     void OpenStream()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kBeepSampleRate, 1};
-        stream = pa_stream_new(context, "beep", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kBeepSampleRate, 1};
+        stream = pa_stream_new(context, "beep", &format, nullptr);
         if (!stream) return;
         pa_stream_set_state_callback(stream, OnStreamState, this);
         // A 10 ms target keeps the server's buffer, and so the tone's delay, short.
-        const auto tenMilliseconds = static_cast<uint32_t>(pa_usec_to_bytes(10000, &spec));
+        const auto tenMilliseconds = static_cast<uint32_t>(pa_usec_to_bytes(10000, &format));
         const pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMilliseconds, static_cast<uint32_t>(-1),
                                   static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
         pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);

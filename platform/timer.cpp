@@ -80,9 +80,9 @@ void TTimer::Arm()
     }
     if (interval_ == 0) return Disarm();  // an interval of 0 never fires
     const timespec period = ToTimespec(interval_);
-    const itimerspec spec{period, period};
+    const itimerspec schedule{period, period};
     // Setting the timer also clears any count not yet read.
-    if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) RaiseTimerError("start");
+    if (timerfd_settime(fd_, 0, &schedule, nullptr) != 0) RaiseTimerError("start");
 }
 
 void TTimer::Disarm()

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/sound_server.h"
+#include "support/temp_directory.h"
 #include "x_session.h"
 
 namespace {
@@ -30,17 +31,14 @@ class ProgramOnX : public ::testing::Test {
 protected:
     XServer server;
     Desktop screen{server};
-    fs::path home;
+    TempDirectory temporary{"trovak-e2e"};
+    const fs::path& home = temporary.Path();
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/trovak-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
         fs::create_directories(home / "runtime");
         fs::permissions(home / "runtime", fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(home); }
 
     std::vector<std::string> Environment() const
     {

@@ -49,6 +49,7 @@ struct Rgb {
 class Desktop {
 public:
     explicit Desktop(const XServer& server) : display_(server.Connection()) {}
+    explicit Desktop(::Display* connection) : display_(connection) {}
 
     // A mapped top-level window with this title, waiting up to `timeout`.
     std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds timeout) const;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -23,16 +24,10 @@ const std::string kOther = "; moje poznamky\r\n[Ine]\r\nx=1\r\n";
 
 class FileFaults : public ::testing::Test {
 protected:
-    fs::path dataHome;
+    TempDirectory temporary{"trovak-faults"};
+    const fs::path& dataHome = temporary.Path();
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/trovak-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataHome = pattern;
-        fs::create_directories(dataHome / "trovak");
-    }
-    void TearDown() override { fs::remove_all(dataHome); }
+    void SetUp() override { fs::create_directories(dataHome / "trovak"); }
 
     fs::path File() const { return dataHome / "trovak" / "Vezizev.hsr"; }
     std::string FileBytes() const

@@ -13,6 +13,7 @@
 #include "recorders.h"
 #include "reaction/reaction_state.h"
 #include "store/best_time_file.h"
+#include "support/temp_directory.h"
 #include "window/vezizev.h"
 
 namespace {
@@ -22,15 +23,13 @@ namespace fs = std::filesystem;
 class BestTimeFile : public ::testing::Test {
 protected:
     Recorders recorders;
-    fs::path dataHome;
+    TempDirectory temporary{"trovak-store"};
+    const fs::path& dataHome = temporary.Path();
     std::string previousDataHome;
 
     void SetUp() override
     {
         previousDataHome = std::getenv("XDG_DATA_HOME");
-        char pattern[] = "/tmp/trovak-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataHome = pattern;
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         ResetReactionState();
         IniFile.reset();
@@ -39,7 +38,6 @@ protected:
     {
         IniFile.reset();
         setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
-        fs::remove_all(dataHome);
     }
 
     fs::path File() const { return dataHome / "trovak" / "Vezizev.hsr"; }
