@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(7, '-').c_str(),
                 std::string(6, '-').c_str(), std::string(11, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(11, '-').c_str());
-    std::map<std::string, double> errorMeans;
+    std::map<std::string, double> errorSpread;
     for (const auto& c : conditions) {
         const SessionResult r = RunSessionProcess(x, sound, home, c.qtTimer, series, c.loaded);
         const auto& visual = r.trials.count("visual") ? r.trials.at("visual") : std::vector<Trial>{};
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
                         "%", 1, r.idleCpuPercent, "", "", r.idleSwitches);
         }
         if (r.lost) std::printf("| %-34s | %-5s | %4d |\n", (p + ": trials lost").c_str(), "", r.lost);
-        errorMeans[p] = Summarise(Column(both, &Trial::error)).sd;
+        errorSpread[p] = Summarise(Column(both, &Trial::error)).sd;
         std::fflush(stdout);
     }
     const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
@@ -227,8 +227,8 @@ int main(int argc, char** argv)
     Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
     if (!smoke) {
         std::printf("\nSD of the response error, QTimer / kernel timer: idle %.1f×, loaded %.1f×\n",
-                    errorMeans["QTimer, idle"] / errorMeans["kernel timer, idle"],
-                    errorMeans["QTimer, loaded"] / errorMeans["kernel timer, loaded"]);
+                    errorSpread["QTimer, idle"] / errorSpread["kernel timer, idle"],
+                    errorSpread["QTimer, loaded"] / errorSpread["kernel timer, loaded"]);
     }
     std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches)\n");
     fs::remove_all(home);
