@@ -134,7 +134,7 @@ public:
 
     void Run()
     {
-        window_ = FindMainWindow();
+        window_ = Desktop(display_).FindWindow("Dorur edederuv", std::chrono::seconds(30)).value_or(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         MeasureIdleCpu();
         const int fd = std::getenv("BENCH_MONITOR_FD") ? std::atoi(std::getenv("BENCH_MONITOR_FD")) : -1;
@@ -148,31 +148,6 @@ public:
     }
 
 private:
-    Window FindMainWindow()
-    {
-        for (;;) {
-            Window root, parent, *children = nullptr;
-            unsigned count = 0;
-            XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-            for (unsigned i = 0; i < count; ++i) {
-                char* name = nullptr;
-                XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-                    XFetchName(display_, children[i], &name) && name) {
-                    const bool main = std::strcmp(name, "Dorur edederuv") == 0;
-                    XFree(name);
-                    if (main) {
-                        const Window w = children[i];
-                        XFree(children);
-                        return w;
-                    }
-                }
-            }
-            if (children) XFree(children);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
     void MeasureIdleCpu()
     {
         rusage before{}, after{};
@@ -187,13 +162,8 @@ private:
         std::fflush(stdout);
     }
 
-    void Click(int x, int y)
-    {
-        XTestFakeMotionEvent(display_, -1, 190 + x, 109 + y, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-    }
+    // Window coordinates: the window sits at 190, 109 with no window manager.
+    void Click(int x, int y) { Desktop(display_).ClickAt(190 + x, 109 + y); }
 
     bool WordVisible()
     {
