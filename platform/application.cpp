@@ -7,6 +7,7 @@
 #include "application_title.h"
 #include "beep.h"
 #include "form.h"
+#include "window_system.h"
 
 TApplication* Application = nullptr;
 
@@ -17,6 +18,7 @@ TApplication::TApplication(int& argc, char** argv)
       title_(ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString()))
 {
     Application = this;
+    KeepKeymapOnKeyboardSwitch();
     // Opened now so that the first beep needs no connection set-up.
     DefaultBeep().Connect();
 }

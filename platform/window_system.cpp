@@ -4,6 +4,17 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <xcb/xcb.h>
+// xkb.h names a field "explicit", a C++ keyword.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 void SyncWithWindowSystem()
 {
@@ -20,4 +31,16 @@ bool HoldsFocus(const QWidget& widget)
 {
     const QWidget* focus = widget.window()->focusWidget();
     return focus && (focus == &widget || widget.isAncestorOf(focus));
+}
+
+void KeepKeymapOnKeyboardSwitch()
+{
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    xcb_connection_t* connection = x11->connection();
+    // Clears only this one selection; Qt keeps its map and state notifications.
+    xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY,
+                          XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY, 0, 0, 0, nullptr);
+    xcb_flush(connection);
 }

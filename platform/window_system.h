@@ -9,3 +9,12 @@ void SyncWithWindowSystem();
 
 // Whether the widget, or a child of it, holds its window's keyboard focus.
 bool HoldsFocus(const QWidget& widget);
+
+// The X server tells every client when the core keyboard's source device
+// changes, which it does at the first key a new client sees, and Qt then
+// fetches and compiles the whole keymap, some fourteen round trips, before it
+// delivers that key: the first response of a session came 3 ms late. Stops
+// that notification; a real change of the keymap (setxkbmap, xmodmap) still
+// reaches Qt as a map notification. The program reads only Space and Enter,
+// whose key codes no layout moves. Does nothing off X11.
+void KeepKeymapOnKeyboardSwitch();
