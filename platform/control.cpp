@@ -8,7 +8,11 @@
 
 TControl::~TControl() = default;
 
-void TControl::Show() { widget_->show(); }
+void TControl::Show()
+{
+    if (widget_->isHidden()) PutOnScreenAtOnce();
+    widget_->show();
+}
 
 void TControl::Hide()
 {

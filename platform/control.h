@@ -33,6 +33,9 @@ public:
 
 protected:
     explicit TControl(QWidget* widget) : widget_(widget) {}
+    // Called by Show() on a hidden control just before Qt shows it, for controls
+    // that can put their pixels on screen faster than a paint.
+    virtual void PutOnScreenAtOnce() {}
 
 private:
     QWidget* widget_;  // owned by the Qt parent chain, not by this object

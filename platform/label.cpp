@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+#include "prepainted_image.h"
+
 namespace {
 QLabel* Text(const TControl& control) { return static_cast<QLabel*>(control.Widget()); }
 }  // namespace
@@ -11,12 +13,14 @@ TLabel::TLabel(TWinControl& parent) : TControl(new QLabel(parent.Widget()))
 {
     Text(*this)->setTextFormat(Qt::PlainText);
     Text(*this)->setAutoFillBackground(true);  // opaque: a repaint need not redraw what lies below
+    prepainted_ = new PrepaintedImage(*Widget());
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
     Text(*this)->setText(QString::fromStdString(caption));
     Widget()->adjustSize();
+    prepainted_->Invalidate();
 }
 
 std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); }
@@ -28,3 +32,6 @@ void TLabel::SetFontPixelHeight(int pixels)
     Widget()->setFont(font);
     Widget()->adjustSize();
 }
+
+// A label is the visual stimulus: its word must be on screen as soon as it is shown.
+void TLabel::PutOnScreenAtOnce() { prepainted_->Present(); }

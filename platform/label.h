@@ -5,6 +5,8 @@
 
 #include "control.h"
 
+class PrepaintedImage;
+
 class TLabel : public TControl {
 public:
     explicit TLabel(TWinControl& parent);
@@ -12,4 +14,10 @@ public:
     std::string Caption() const;
     // Font height in pixels, as the design gives it.
     void SetFontPixelHeight(int pixels);
+
+protected:
+    void PutOnScreenAtOnce() override;
+
+private:
+    PrepaintedImage* prepainted_;  // a child of the widget
 };
