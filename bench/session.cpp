@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <mutex>
 #include <random>
 #include <string>
@@ -91,12 +92,12 @@ private:
         double quietSince = Now();
         bool loud = false;
         while (!stop_) {
+            // Blocks until parec writes: polling in a loop would take CPU from the program it measures.
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
             const ssize_t got = read(fd_, samples, sizeof samples);
             const double arrived = Now();
-            if (got <= 0) {
-                usleep(200);
-                continue;
-            }
+            if (got <= 0) continue;
             const size_t count = static_cast<size_t>(got) / 2;
             for (size_t i = 0; i < count; ++i) {
                 const double at = arrived - static_cast<double>(count - i) / 48.0;

@@ -137,12 +137,15 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
     ASSERT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] == 0xFFFFFFu; }, 3s)) << "no chart";
     screen.SavePpm(window, (fs::path(TROVAK_ARTIFACTS) / "visual-series-chart.ppm").string());
     const auto chart = screen.Grab(window, 0, 0, 1081, 713);
-    // The grey average line: one row, grey across the width except where the time line crosses it.
+    // The grey average line: the one row drawn across the whole width. Five responses of the
+    // same 200 ms lie on it or next to it, so the time line covers much of its grey.
+    const auto line = [](uint32_t p) { return p == 0x808080u || p == 0x008000u || p == 0xFF0000u; };
     int averageRow = -1;
+    long widest = 900;
     for (int y = 0; y < 713; ++y) {
         const auto row = chart.begin() + y * 1081;
-        const auto grey = std::count(row, row + 1081, 0x808080u);
-        if (grey > 300) averageRow = y;
+        const long drawn = std::count_if(row, row + 1081, line);
+        if (drawn > widest) widest = drawn, averageRow = y;
     }
     ASSERT_NE(averageRow, -1) << "no average line";
     const int average = 713 - averageRow;
