@@ -2,7 +2,6 @@
 #include "prepainted_image.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -14,14 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+#include "window_system.h"
 
-xcb_connection_t* Connection()
-{
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+namespace {
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -115,7 +109,7 @@ void PrepaintedImage::PrepareSoon()
 void PrepaintedImage::Prepare()
 {
     if (pixmap_ || widget_.isVisible()) return;
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XcbConnection();
     const QWindow* handle = widget_.window()->windowHandle();
     if (!c || !handle || !widget_.window()->isVisible()) return;
     // Fractional scales place widgets on rounded device pixels; only whole ones are exact.
@@ -170,7 +164,7 @@ bool PrepaintedImage::StillFits() const
 
 bool PrepaintedImage::Present()
 {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XcbConnection();
     if (!c || !pixmap_ || widget_.isVisible() || !StillFits()) return false;
     xcb_copy_area(c, pixmap_, window_, gc_, 0, 0, static_cast<int16_t>(at_.x()), static_cast<int16_t>(at_.y()),
                   static_cast<uint16_t>(size_.width()), static_cast<uint16_t>(size_.height()));
@@ -180,7 +174,7 @@ bool PrepaintedImage::Present()
 
 void PrepaintedImage::Release()
 {
-    xcb_connection_t* c = pixmap_ ? Connection() : nullptr;
+    xcb_connection_t* c = pixmap_ ? XcbConnection() : nullptr;
     if (c) {
         xcb_free_gc(c, gc_);
         xcb_free_pixmap(c, pixmap_);

@@ -16,13 +16,18 @@
 #pragma clang diagnostic pop
 #endif
 
-void SyncWithWindowSystem()
+xcb_connection_t* XcbConnection()
 {
     // The interface exists whenever Qt was built with xcb, so ask for the platform too.
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* connection = x11->connection();
+    return x11 ? x11->connection() : nullptr;
+}
+
+void SyncWithWindowSystem()
+{
+    xcb_connection_t* connection = XcbConnection();
+    if (!connection) return;
     // A round trip: the reply comes only after all earlier requests are done.
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
@@ -35,10 +40,8 @@ bool HoldsFocus(const QWidget& widget)
 
 void KeepKeymapOnKeyboardSwitch()
 {
-    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = XcbConnection();
+    if (!connection) return;
     // Clears only this one selection; Qt keeps its map and state notifications.
     xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY,
                           XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY, 0, 0, 0, nullptr);

@@ -2,6 +2,10 @@
 #pragma once
 
 class QWidget;
+struct xcb_connection_t;
+
+// Qt's own connection to the X server; null off X11.
+xcb_connection_t* XcbConnection();
 
 // Blocks until the X server has processed every request sent so far, so that
 // painted pixels are really on screen. Does nothing off X11.
