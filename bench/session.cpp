@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <mutex>
@@ -67,6 +68,12 @@ struct Observed {
 };
 
 // The tone's first samples at the null sink's monitor, read from parec's pipe.
+// A read's arrival is a poor date for its samples: parec and this thread are
+// now and then scheduled milliseconds late, and that delay is the recorder's,
+// not the program's. The monitor's samples are continuous, 48 per ms, and come
+// in 1 ms fragments (parec's --latency-msec=1), so a fragment is dated by the
+// index of its end on a clock anchored at the promptest read of the last two
+// seconds: when it would have arrived, had it been delivered as promptly.
 class ToneWatch {
 public:
     explicit ToneWatch(int fd) : fd_(fd), thread_([this] { Watch(); }) {}
@@ -75,21 +82,33 @@ public:
         stop_ = true;
         thread_.join();
     }
-    // The onset after `after`, waiting up to `timeout` ms; 0 if none.
-    double OnsetAfter(double after, double timeout)
+    struct Onset {
+        double at = 0;        // by the monitor's sample clock
+        double delivery = 0;  // how much later than that its fragment came out of the pipe
+    };
+    // The onset after `after`, waiting up to `timeout` ms; at = 0 if none.
+    Onset OnsetAfter(double after, double timeout)
     {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::milliseconds(static_cast<long>(timeout)),
-                          [&] { return onset_ > after; });
-        return onset_ > after ? onset_ : 0;
+                          [&] { return onset_.at > after; });
+        return onset_.at > after ? onset_ : Onset{};
     }
 
 private:
+    static constexpr double kSamplesPerMs = 48.0;
+    static constexpr long kFragment = 48;
+    // Silence on the null sink is exact zeros and the tone fades in over 5 ms:
+    // a low threshold finds its first samples rather than its full loudness.
+    static constexpr int kAudible = 50;
+
     void Watch()
     {
         fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
         int16_t samples[4096];
-        double quietSince = Now();
+        long index = 0;  // of the next sample read
+        std::deque<std::pair<double, double>> anchors;  // arrival, clock offset; offsets increasing
+        double quietSince = -1e9;
         bool loud = false;
         while (!stop_) {
             // Blocks until parec writes: polling in a loop would take CPU from the program it measures.
@@ -98,13 +117,22 @@ private:
             const ssize_t got = read(fd_, samples, sizeof samples);
             const double arrived = Now();
             if (got <= 0) continue;
-            const size_t count = static_cast<size_t>(got) / 2;
-            for (size_t i = 0; i < count; ++i) {
-                const double at = arrived - static_cast<double>(count - i) / 48.0;
-                if (std::abs(samples[i]) > 2000) {
+            const long count = got / 2;
+            const long first = index;
+            index += count;
+            const double offset = arrived - static_cast<double>(index) / kSamplesPerMs;
+            while (!anchors.empty() && arrived - anchors.front().first > 2000) anchors.pop_front();
+            while (!anchors.empty() && anchors.back().second >= offset) anchors.pop_back();
+            anchors.emplace_back(arrived, offset);
+            const double clock = anchors.front().second;
+            for (long i = 0; i < count; ++i) {
+                const double at = clock + static_cast<double>(first + i) / kSamplesPerMs;
+                if (std::abs(samples[i]) > kAudible) {
                     if (!loud && at - quietSince > 50) {
+                        const long fragmentEnd = std::min(first + (i / kFragment + 1) * kFragment, index);
+                        const double delivered = clock + static_cast<double>(fragmentEnd) / kSamplesPerMs;
                         std::lock_guard lock(mutex_);
-                        onset_ = at;
+                        onset_ = {delivered, arrived - delivered};
                         changed_.notify_all();
                     }
                     loud = true;
@@ -120,7 +148,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
-    double onset_ = 0;
+    Onset onset_;
     std::thread thread_;
 };
 
@@ -192,9 +220,11 @@ private:
         }();
         const double clicked = Now();
         Click(424 + 62 + 37, 336 + 64 + 12);  // "Testuj"
-        double seen = 0;
+        double seen = 0, recorderDelay = 0;
         if (sound) {
-            seen = tone->OnsetAfter(clicked, 7000);
+            const ToneWatch::Onset onset = tone->OnsetAfter(clicked, 7000);
+            seen = onset.at;
+            recorderDelay = onset.delivery;
         } else {
             double previous = Now();
             while (Now() - clicked < 7000) {
@@ -227,9 +257,9 @@ private:
         const double ticks = static_cast<double>(observed_.lastTicks);
         const double onset = seen - (sound ? observed_.beepStarted : observed_.timerStarted);
         const double rate = ticks / (observed_.timerStopped - observed_.timerStarted);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks, trueDelay,
-                    ticks - trueDelay, onset, rate, observed_.cpuTiming, observed_.paintFlushed - observed_.timerStarted,
-                    observed_.keyDown - pressed);
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks,
+                    trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
+                    observed_.paintFlushed - observed_.timerStarted, observed_.keyDown - pressed, recorderDelay);
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
