@@ -39,6 +39,18 @@ TEST_F(BeepOnASoundServer, TheToneIsInTheRecording)
     EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
 }
 
+// The stream is readied with a write of its own; nothing of it may be heard.
+TEST_F(BeepOnASoundServer, OpeningTheStreamIsSilent)
+{
+    MonitorRecording recording(server);
+    recording.WaitUntilRecording();
+    Beep beep;
+    beep.Connect();
+    ASSERT_TRUE(WaitReady(beep));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(FindToneBursts(recording.Stop()).empty());
+}
+
 TEST_F(BeepOnASoundServer, EveryBeepOfASessionSounds)
 {
     Beep beep;
