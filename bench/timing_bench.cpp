@@ -3,6 +3,7 @@
 //   trovak_bench [--trials-per-mode N] [--smoke]
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,21 @@ struct SessionResult {
     int lost = 0;
 };
 
+// The null sink renders in blocks of up to 2 s while nobody asks for less, and takes up the
+// recorder's 1 ms only when the block under way ends. A stream opened before that would not
+// start until then (a sound card's sink starts it at once), so the session waits for the
+// recorder's first samples and a little of the steady flow after them.
+void WaitForSteadyMonitor(int fd)
+{
+    char buffer[4096];
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        if (poll(&ready, 1, 10) > 0 && read(fd, buffer, sizeof buffer) <= 0) return;
+    }
+}
+
 SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, const fs::path& home, bool qtTimer,
                                 int series, bool loaded)
 {
@@ -75,6 +91,7 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
                            "--channels=1", "--latency-msec=1"},
                           recorderOptions);
     close(monitor[1]);
+    WaitForSteadyMonitor(monitor[0]);
 
     std::unique_ptr<ChildProcess> load;
     if (loaded) load = std::make_unique<ChildProcess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"});
