@@ -19,14 +19,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -55,6 +59,28 @@ void SleepUntil(double ms)
     t.tv_nsec = static_cast<long>((ms - static_cast<double>(t.tv_sec) * 1e3) * 1e6);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
     }
+}
+
+// When the X server made a key event. The request goes out at `sent` and is done by
+// `replied`; the event's server time (CLOCK_MONOTONIC, in whole milliseconds) narrows
+// that further. A late server would otherwise move the middle of a long round trip
+// away from the press.
+struct PressWindow {
+    double from, to;
+    double Middle() const { return (from + to) / 2; }
+    double Width() const { return to - from; }
+};
+
+PressWindow PressBetween(double sent, double replied, std::optional<Time> serverTime)
+{
+    PressWindow window{sent, replied};
+    if (!serverTime) return window;
+    // The server's time is the low 32 bits of the monotonic milliseconds.
+    const auto repliedMs = static_cast<int64_t>(std::floor(replied));
+    const int64_t msBack = static_cast<uint32_t>(static_cast<uint32_t>(repliedMs) - static_cast<uint32_t>(*serverTime));
+    const auto millisecond = static_cast<double>(repliedMs - msBack);
+    const PressWindow narrowed{std::max(sent, millisecond), std::min(replied, millisecond + 1)};
+    return narrowed.from <= narrowed.to ? narrowed : window;
 }
 
 // What the program's thread saw, stamped when it happened.
@@ -164,6 +190,8 @@ public:
     void Run()
     {
         window_ = Desktop(display_).FindWindow("Dorur edederuv", std::chrono::seconds(30)).value_or(0);
+        // The program's key events come here too, for the server's time of each press.
+        if (window_) XSelectInput(display_, window_, KeyPressMask);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         MeasureIdleCpu();
         const int fd = std::getenv("BENCH_MONITOR_FD") ? std::atoi(std::getenv("BENCH_MONITOR_FD")) : -1;
@@ -244,10 +272,17 @@ private:
         const double delay = std::uniform_real_distribution<double>(150, 600)(random_);
         SleepUntil(seen + delay);
         const KeyCode space = XKeysymToKeycode(display_, XK_space);
+        XEvent stale;
+        while (XCheckTypedWindowEvent(display_, window_, KeyPress, &stale)) {
+        }
         const double before = Now();
         XTestFakeKeyEvent(display_, space, True, CurrentTime);
         XSync(display_, False);
-        const double pressed = (before + Now()) / 2;
+        const double replied = Now();
+        XEvent press{};
+        const bool stamped = XCheckTypedWindowEvent(display_, window_, KeyPress, &press);
+        const PressWindow window = PressBetween(before, replied, stamped ? press.xkey.time : std::optional<Time>());
+        const double pressed = window.Middle();
         XTestFakeKeyEvent(display_, space, False, CurrentTime);
         XSync(display_, False);
 
@@ -257,9 +292,10 @@ private:
         const double ticks = static_cast<double>(observed_.lastTicks);
         const double onset = seen - (sound ? observed_.beepStarted : observed_.timerStarted);
         const double rate = ticks / (observed_.timerStopped - observed_.timerStarted);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks,
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks,
                     trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
-                    observed_.paintFlushed - observed_.timerStarted, observed_.keyDown - pressed, recorderDelay);
+                    observed_.paintFlushed - observed_.timerStarted, observed_.keyDown - pressed, recorderDelay,
+                    window.Width());
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

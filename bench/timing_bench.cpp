@@ -53,7 +53,7 @@ Stats Summarise(std::vector<double> v, bool absoluteMax = false)
 }
 
 struct Trial {
-    double ticks, trueDelay, error, onset, rate, cpu, paint, key, recorderDelay;
+    double ticks, trueDelay, error, onset, rate, cpu, paint, key, recorderDelay, pressWindow;
 };
 
 struct SessionResult {
@@ -122,7 +122,7 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
             std::string mode;
             Trial t{};
             words >> mode >> t.ticks >> t.trueDelay >> t.error >> t.onset >> t.rate >> t.cpu >> t.paint >> t.key >>
-                t.recorderDelay;
+                t.recorderDelay >> t.pressWindow;
             result.trials[mode].push_back(t);
         } else if (kind == "cpu_idle") {
             words >> result.idleCpuPercent >> result.idleSwitches;
@@ -232,6 +232,7 @@ int main(int argc, char** argv)
         Row((p + ": visual onset lag").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
         Row((p + ": sound onset lag").c_str(), "ms", Summarise(Column(heard, &Trial::onset)));
         Row((p + ": recorder delay (excluded)").c_str(), "ms", Summarise(Column(heard, &Trial::recorderDelay)));
+        Row((p + ": press known within").c_str(), "ms", Summarise(Column(both, &Trial::pressWindow)));
         if (!c.loaded) Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
         if (!c.loaded) {
             std::printf("| %-34s | %-5s | %4d | %9.3f | %9s | %8s | %9ld |\n", (p + ": CPU in Ready (2 s)").c_str(),
