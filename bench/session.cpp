@@ -77,7 +77,7 @@ PressWindow PressBetween(double sent, double replied, std::optional<Time> server
     if (!serverTime) return window;
     // The server's time is the low 32 bits of the monotonic milliseconds.
     const auto repliedMs = static_cast<int64_t>(std::floor(replied));
-    const int64_t msBack = static_cast<uint32_t>(static_cast<uint32_t>(repliedMs) - static_cast<uint32_t>(*serverTime));
+    const uint32_t msBack = static_cast<uint32_t>(repliedMs) - static_cast<uint32_t>(*serverTime);
     const auto millisecond = static_cast<double>(repliedMs - msBack);
     const PressWindow narrowed{std::max(sent, millisecond), std::min(replied, millisecond + 1)};
     return narrowed.from <= narrowed.to ? narrowed : window;
