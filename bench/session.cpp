@@ -2,14 +2,17 @@
 // second thread through XTest, with only the message box replaced.
 #include "session.h"
 
+#include "qt_timer.h"
+#include "trace_sink.h"
+
 // The program's headers come before X11's, whose macros (Button1, ...) they would clash with.
-#include "application.h"
-#include "message_box.h"
-#include "timer.h"
-#include "trace.h"
+#include "services/application.h"
+#include "services/message_box.h"
+#include "services/timer.h"
+#include "window/layout.h"
 #include "window/vezizev.h"
 
-#include "e2e/x_session.h"
+#include "support/x_session.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <mutex>
@@ -198,7 +202,7 @@ public:
         for (int s = 0; s < options_.seriesPerMode; ++s) Series(false, nullptr);
         if (fd >= 0) {
             ToneWatch tone(fd);
-            Click(424 + 14, 336 + 40);  // "Zvukový test"
+            Click(layout::kSoundTest);
             for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, &tone);
         }
         Desktop(display_).RequestClose(window_);
@@ -219,24 +223,24 @@ private:
         std::fflush(stdout);
     }
 
-    // Window coordinates: the window sits at 190, 109 with no window manager.
-    void Click(int x, int y) { Desktop(display_).ClickAt(190 + x, 109 + y); }
+    // With no window manager the window sits where the program put it.
+    void Click(layout::Point at)
+    {
+        Desktop(display_).ClickAt(layout::kFormPosition.x + at.x, layout::kFormPosition.y + at.y);
+    }
 
     bool WordVisible()
     {
-        XImage* strip = XGetImage(display_, window_, 424, 248 + 40, 180, 1, AllPlanes, ZPixmap);
-        if (!strip) return false;
-        int dark = 0;
-        for (int x = 0; x < 180; ++x) dark += (XGetPixel(strip, x, 0) & 0xFFFFFF) < 0x404040 ? 1 : 0;
-        XDestroyImage(strip);
-        return dark > 3;
+        // One row through the middle of the word.
+        const auto strip = Desktop(display_).Grab(window_, layout::kLabel1.left, layout::kLabel1.top + 40, 180, 1);
+        return std::count_if(strip.begin(), strip.end(), [](uint32_t pixel) { return pixel < 0x404040; }) > 3;
     }
 
     void Series(bool sound, ToneWatch* tone)
     {
         for (int trial = 0; trial < 5; ++trial) Trial(sound, tone);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Click(8 + 37, 680 + 12);  // "OK"
+        Click(layout::kOk);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
@@ -247,7 +251,7 @@ private:
             return observed_.timeBoxes;
         }();
         const double clicked = Now();
-        Click(424 + 62 + 37, 336 + 64 + 12);  // "Testuj"
+        Click(layout::kTestuj);
         double seen = 0, recorderDelay = 0;
         if (sound) {
             const ToneWatch::Onset onset = tone->OnsetAfter(clicked, 7000);
@@ -313,10 +317,11 @@ private:
 int RunSession(const SessionOptions& options)
 {
     static Observed observed;
+    static std::unique_ptr<QtTimerDrive> qtTimer;
     int argc = 1;
     char name[] = "trovak";
     char* argv[] = {name, nullptr};
-    if (options.qtTimer) UseQtTimers(true);
+    UseManualTimers(options.qtTimer);
     TApplication application(argc, argv);
     ReplaceMessageBoxes([](MessageKind, const std::string& text) {
         std::lock_guard lock(observed.mutex);
@@ -333,8 +338,10 @@ int RunSession(const SessionOptions& options)
         case TracePoint::TimerStarted:
             observed.timerStarted = now;
             observed.cpuAtStart = ThreadCpu();
+            if (qtTimer) qtTimer->Started();
             break;
         case TracePoint::TimerStopped:
+            if (qtTimer) qtTimer->Stopped();
             observed.timerStopped = now;
             observed.cpuTiming = (ThreadCpu() - observed.cpuAtStart) / (now - observed.timerStarted) * 100.0;
             break;
@@ -345,6 +352,7 @@ int RunSession(const SessionOptions& options)
         }
     });
     application.CreateForm(Form1);
+    if (options.qtTimer) qtTimer = std::make_unique<QtTimerDrive>(*Form1->Timer1);
     Driver driver(observed, options);
     std::thread drive([&] { driver.Run(); });
     const int code = application.Run();

@@ -23,10 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/x_session.h"
 #include "session.h"
 #include "support/child_process.h"
 #include "support/sound_server.h"
+#include "support/temp_directory.h"
+#include "support/x_session.h"
 
 namespace fs = std::filesystem;
 
@@ -196,9 +197,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
     }
 
-    char pattern[] = "/tmp/trovak-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const fs::path home = pattern;
+    const TempDirectory temporary("trovak-bench");
+    const fs::path& home = temporary.Path();
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
     XServer x;
@@ -251,6 +251,5 @@ int main(int argc, char** argv)
                     errorSpread["QTimer, loaded"] / errorSpread["kernel timer, loaded"]);
     }
     std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches)\n");
-    fs::remove_all(home);
     return 0;
 }

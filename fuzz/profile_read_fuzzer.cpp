@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "profile_text.h"
+#include "profile/profile_text.h"
+#include "support/best_time_bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     // The program's own names, in Windows-1250, and one that is plain ASCII.
-    for (const auto& [section, key] : {std::pair{"Najlep\x9Aie_\xE8" "asy", "Vizu\xE1lny_test"},
-                                       std::pair{"Najlep\x9Aie_\xE8" "asy", "Zvukov\xFD_test"},
-                                       std::pair{"S", "key"}}) {
+    for (const auto& [section, key] : {std::pair<std::string_view, std::string_view>{kSectionBytes, kVisualKeyBytes},
+                                       {kSectionBytes, kSoundKeyBytes}, {"S", "key"}}) {
         const auto value = ReadProfileValue(file, section, key);
         if (!value) continue;
         if (value->size() > kProfileValueLimit) __builtin_trap();

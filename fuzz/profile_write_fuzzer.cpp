@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "profile_text.h"
+#include "profile/profile_text.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "button.h"
-#include "form.h"
-#include "image.h"
-#include "label.h"
-#include "panel.h"
-#include "radio_button.h"
-#include "timer.h"
+#include "controls/button.h"
+#include "controls/form.h"
+#include "controls/image.h"
+#include "controls/label.h"
+#include "controls/panel.h"
+#include "controls/radio_button.h"
+#include "services/timer.h"
 
 // The main window derives from this; the window's unit lays the controls out
 // and wires the events to these handlers.

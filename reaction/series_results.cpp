@@ -1,10 +1,10 @@
 // The end of a series: the average and the chart of the five times.
 #include <string>
 
-#include "checked_math.h"
-#include "message_box.h"
 #include "reaction/reaction_form.h"
 #include "reaction/reaction_state.h"
+#include "services/checked_math.h"
+#include "services/message_box.h"
 
 namespace {
 // Indexed by whether a time is slower than the one before it.

@@ -1,13 +1,13 @@
 // One trial from "Testuj" to the response, and the series around it.
 #include <string>
 
-#include "checked_math.h"
-#include "key_codes.h"
-#include "message_box.h"
 #include "reaction/reaction_form.h"
 #include "reaction/reaction_state.h"
 #include "reaction/wait_generator.h"
-#include "services.h"
+#include "services/checked_math.h"
+#include "services/key_codes.h"
+#include "services/message_box.h"
+#include "services/system.h"
 
 void TReactionForm::Button1Click()
 {

@@ -6,8 +6,8 @@ std::unique_ptr<TIniFile> IniFile;
 void LoadBestTimes(int32_t& visual, int32_t& sound)
 {
     IniFile = std::make_unique<TIniFile>(kBestTimeFile);
-    visual = IniFile->ReadInteger(kBestTimeSection, kVisualKey, kNoBestTime);
-    sound = IniFile->ReadInteger(kBestTimeSection, kSoundKey, kNoBestTime);
+    visual = IniFile->ReadInteger(kBestTimeSection, kVisualKey, kNoTime);
+    sound = IniFile->ReadInteger(kBestTimeSection, kSoundKey, kNoTime);
 }
 
 std::string BestTimesReport(int32_t visual, int32_t sound)

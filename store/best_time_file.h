@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "ini_file.h"
+#include "profile/ini_file.h"
+#include "reaction/reaction_state.h"
 
 inline constexpr const char* kBestTimeFile = "Vezizev.hsr";
 inline constexpr const char* kBestTimeSection = "Najlepšie_časy";
 inline constexpr const char* kVisualKey = "Vizuálny_test";
 inline constexpr const char* kSoundKey = "Zvukový_test";
-// The largest 32-bit value: no time recorded yet in that test.
-inline constexpr int32_t kNoBestTime = 2147483647;
 
 // Open from LoadBestTimes to the end of a successful SaveBestTimes.
 extern std::unique_ptr<TIniFile> IniFile;

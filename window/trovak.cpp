@@ -1,5 +1,5 @@
 // The program's entry: the application, its one window, the event loop.
-#include "application.h"
+#include "services/application.h"
 #include "window/vezizev.h"
 
 int main(int argc, char* argv[])

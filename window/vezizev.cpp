@@ -1,51 +1,56 @@
 // The main window: its controls, their layout, and the wiring of its events.
 #include "window/vezizev.h"
 
-#include "application.h"
 #include "reaction/reaction_state.h"
-#include "message_box.h"
-#include "services.h"
+#include "services/application.h"
+#include "services/message_box.h"
+#include "services/system.h"
 #include "store/best_time_file.h"
+#include "window/layout.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+void Place(TControl& control, const layout::Bounds& at) { control.SetBounds(at.left, at.top, at.width, at.height); }
+}  // namespace
 
 TForm1::TForm1()
 {
     SetCaption("Dorur edederuv");
-    SetPosition(190, 109);
-    SetClientSize(1081, 713);
+    SetPosition(layout::kFormPosition.x, layout::kFormPosition.y);
+    SetClientSize(layout::kClientWidth, layout::kClientHeight);
     SetColor(clBtnFace);
     SetFontPointSize(8);
 
     // Created bottom to top: the label lies above the chart, the panel and "OK" above both.
     Image1 = Own<TImage>(*this);
-    Image1->SetBounds(0, 0, 1081, 713);
+    Place(*Image1, layout::kImage1);
     Image1->Hide();
 
     Label1 = Own<TLabel>(*this);
-    Label1->SetBounds(424, 248, 182, 74);
+    Place(*Label1, layout::kLabel1);
     Label1->SetFontPixelHeight(64);
     Label1->SetCaption("Teraz!");  // sizes the label to the word, so it is never clipped
     Label1->Hide();
 
     Panel1 = Own<TPanel>(*this);
-    Panel1->SetBounds(424, 336, 185, 121);
+    Place(*Panel1, layout::kPanel1);
 
     RadioButton1 = Own<TRadioButton>(*Panel1);
-    RadioButton1->SetBounds(8, 16, 113, 17);
+    Place(*RadioButton1, layout::kRadioButton1);
     RadioButton1->SetCaption("Vizuálny test");
     RadioButton1->SetChecked(true);
 
     RadioButton2 = Own<TRadioButton>(*Panel1);
-    RadioButton2->SetBounds(8, 32, 113, 17);
+    Place(*RadioButton2, layout::kRadioButton2);
     RadioButton2->SetCaption("Zvukový test");
 
     Button1 = Own<TButton>(*Panel1);
-    Button1->SetBounds(62, 64, 75, 25);
+    Place(*Button1, layout::kButton1);
     Button1->SetCaption("Testuj");
 
     Button2 = Own<TButton>(*this);
-    Button2->SetBounds(8, 680, 75, 25);
+    Place(*Button2, layout::kButton2);
     Button2->SetCaption("OK");
     Button2->Hide();
 

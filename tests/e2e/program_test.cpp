@@ -10,9 +10,12 @@
 #include <iterator>
 #include <thread>
 
+#include "support/best_time_bytes.h"
+#include "support/files.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
-#include "x_session.h"
+#include "support/x_session.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -56,11 +59,14 @@ protected:
         return *window;
     }
 
-    void ClickInside(Window window, int x, int y) { screen.ClickAt(screen.RootX(window) + x, screen.RootY(window) + y); }
+    void ClickInside(Window window, layout::Point at)
+    {
+        screen.ClickAt(screen.RootX(window) + at.x, screen.RootY(window) + at.y);
+    }
 
     bool WordShown(Window window)
     {
-        const auto pixels = screen.Grab(window, 424, 248, 182, 74);
+        const auto pixels = screen.Grab(window, layout::kLabel1.left, layout::kLabel1.top, layout::kLabel1.width, layout::kLabel1.height);
         return std::count_if(pixels.begin(), pixels.end(), IsDark) > 200;
     }
 
@@ -80,11 +86,7 @@ protected:
         return dismissed;
     }
 
-    std::string BestTimeFile() const
-    {
-        std::ifstream in(home / "data" / "trovak" / "Vezizev.hsr", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string BestTimeFile() const { return ReadBytes(home / "data" / "trovak" / "Vezizev.hsr"); }
 
     void CloseAndExpectExitZero(Window window, Program& program)
     {
@@ -98,7 +100,7 @@ protected:
     // "Testuj", then Space a moment after "Teraz!" is on screen.
     void RunVisualTrial(Window window)
     {
-        ClickInside(window, 424 + 62 + 37, 336 + 64 + 12);
+        ClickInside(window, layout::kTestuj);
         ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
         std::this_thread::sleep_for(200ms);
         screen.PressKey(XK_space);
@@ -136,7 +138,7 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
 
     ASSERT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] == 0xFFFFFFu; }, 3s)) << "no chart";
     screen.SavePpm(window, (fs::path(TROVAK_ARTIFACTS) / "visual-series-chart.ppm").string());
-    const auto chart = screen.Grab(window, 0, 0, 1081, 713);
+    const auto chart = screen.Grab(window, 0, 0, layout::kClientWidth, layout::kClientHeight);
     // The grey average line: the one row drawn across the whole width. Five responses of the
     // same 200 ms lie on it or next to it, so the time line covers much of its grey.
     const auto line = [](uint32_t p) { return p == 0x808080u || p == 0x008000u || p == 0xFF0000u; };
@@ -155,7 +157,7 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
                                         [](uint32_t p) { return p == 0x008000u || p == 0xFF0000u; });
     EXPECT_GT(coloured, 1000) << "no time line";
 
-    ClickInside(window, 8 + 37, 680 + 12);  // "OK"
+    ClickInside(window, layout::kOk);
     EXPECT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] != 0xFFFFFFu; }, 3s)) << "chart stays";
     CloseAndExpectExitZero(window, program);
 }
@@ -169,10 +171,10 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
         SCOPED_TRACE("first run: a sound trial");
         Program program(server, {Executable()}, environment);
         const Window window = MainWindow();
-        ClickInside(window, 424 + 8 + 6, 336 + 32 + 8);  // "Zvukový test"
+        ClickInside(window, layout::kSoundTest);
         MonitorRecording recording(sound);
         recording.WaitUntilRecording();
-        ClickInside(window, 424 + 62 + 37, 336 + 64 + 12);
+        ClickInside(window, layout::kTestuj);
         std::this_thread::sleep_for(5300ms);  // longer than any wait
         screen.PressKey(XK_space);
         EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
@@ -181,7 +183,7 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
         CloseAndExpectExitZero(window, program);
     }
     const std::string afterFirst = BestTimeFile();
-    EXPECT_NE(afterFirst.find("Vizu\xE1lny_test=2147483647\r\n"), std::string::npos) << "never tested, still written";
+    EXPECT_NE(afterFirst.find(kVisualKeyBytes + "=2147483647\r\n"), std::string::npos) << "never tested, still written";
     {
         SCOPED_TRACE("second run: a visual trial");
         Program program(server, {Executable()}, environment);
@@ -191,14 +193,13 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
         CloseAndExpectExitZero(window, program);
     }
     const std::string file = BestTimeFile();
-    const std::string section = "[Najlep\x9Aie_\xE8" "asy]\r\n";
-    ASSERT_EQ(file.rfind(section, 0), 0u) << file;
-    const size_t visual = file.find(section + "Vizu\xE1lny_test=");
-    const size_t sound_ = file.find("\r\nZvukov\xFD_test=");
+    ASSERT_EQ(file.rfind(kSectionLine, 0), 0u) << file;
+    const size_t visual = file.find(kSectionLine + kVisualKeyBytes + "=");
+    const size_t sound_ = file.find("\r\n" + kSoundKeyBytes + "=");
     ASSERT_NE(visual, std::string::npos) << file;
     ASSERT_NE(sound_, std::string::npos) << file;
-    const int visualTime = std::stoi(file.substr(visual + section.size() + 14));
-    const int soundTime = std::stoi(file.substr(sound_ + 15));
+    const int visualTime = std::stoi(file.substr(visual + kSectionLine.size() + kVisualKeyBytes.size() + 1));
+    const int soundTime = std::stoi(file.substr(sound_ + 2 + kSoundKeyBytes.size() + 1));
     EXPECT_GT(visualTime, 150);
     EXPECT_LT(visualTime, 600);
     EXPECT_GT(soundTime, 200) << "Space came 5.3 s after the click, the wait is at most 5 s";

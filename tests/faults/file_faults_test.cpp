@@ -11,7 +11,9 @@
 #include <random>
 #include <thread>
 
+#include "support/best_time_bytes.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -19,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kSection = "[Najlep\x9Aie_\xE8" "asy]\r\n";
 const std::string kOther = "; moje poznamky\r\n[Ine]\r\nx=1\r\n";
 
 class FileFaults : public ::testing::Test {
@@ -30,12 +31,8 @@ protected:
     void SetUp() override { fs::create_directories(dataHome / "trovak"); }
 
     fs::path File() const { return dataHome / "trovak" / "Vezizev.hsr"; }
-    std::string FileBytes() const
-    {
-        std::ifstream in(File(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void WriteFile(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
+    std::string FileBytes() const { return ReadBytes(File()); }
+    void WriteFile(const std::string& bytes) const { WriteBytes(File(), bytes); }
 
     std::unique_ptr<ChildProcess> Helper(const std::vector<std::string>& arguments, std::string out = {}) const
     {
@@ -48,22 +45,18 @@ protected:
     }
 
     // The file as a save of (visual, sound) leaves it after kOther.
-    static std::string Saved(long visual, long sound)
-    {
-        return kOther + kSection + "Vizu\xE1lny_test=" + std::to_string(visual) + "\r\nZvukov\xFD_test=" +
-               std::to_string(sound) + "\r\n";
-    }
+    static std::string Saved(int32_t visual, int32_t sound) { return kOther + SavedFile(visual, sound); }
 
     // Whether the file is whole: the old content, or one of the saves, byte for byte.
     ::testing::AssertionResult Whole(const std::string& old) const
     {
         const std::string bytes = FileBytes();
         if (bytes == old) return ::testing::AssertionSuccess();
-        const size_t at = bytes.find("Vizu\xE1lny_test=");
-        const size_t soundAt = bytes.find("Zvukov\xFD_test=");
+        const size_t at = bytes.find(kVisualKeyBytes + "=");
+        const size_t soundAt = bytes.find(kSoundKeyBytes + "=");
         if (at != std::string::npos && soundAt != std::string::npos) {
-            const long visual = std::strtol(bytes.c_str() + at + 14, nullptr, 10);
-            const long sound = std::strtol(bytes.c_str() + soundAt + 13, nullptr, 10);
+            const auto visual = static_cast<int32_t>(std::strtol(bytes.c_str() + at + kVisualKeyBytes.size() + 1, nullptr, 10));
+            const auto sound = static_cast<int32_t>(std::strtol(bytes.c_str() + soundAt + kSoundKeyBytes.size() + 1, nullptr, 10));
             if (bytes == Saved(visual, sound)) return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "torn file: " << ::testing::PrintToString(bytes);
@@ -80,7 +73,7 @@ protected:
 
 TEST_F(FileFaults, AFullDiskFailsTheSaveAndLeavesTheOldFileAsItWas)
 {
-    const std::string old = kOther + std::string(200000, ';') + "\r\n" + kSection + "Vizu\xE1lny_test=150\r\n";
+    const std::string old = kOther + std::string(200000, ';') + "\r\n" + kSectionLine + kVisualKeyBytes + "=150\r\n";
     WriteFile(old);
     const fs::path said = dataHome / "said.txt";
     auto helper = Helper({"limited", "100000"}, said.string());

@@ -9,16 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "exception.h"
-#include "ini_file.h"
+#include "services/exception.h"
+#include "store/best_time_file.h"
 
 namespace {
-void Save(int32_t visual, int32_t sound)
-{
-    TIniFile file("Vezizev.hsr");
-    file.WriteInteger("Najlepšie_časy", "Vizuálny_test", visual);
-    file.WriteInteger("Najlepšie_časy", "Zvukový_test", sound);
-}
+void Save(int32_t visual, int32_t sound) { SaveBestTimes(visual, sound); }
 }  // namespace
 
 int main(int argc, char** argv)

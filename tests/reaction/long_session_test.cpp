@@ -1,7 +1,7 @@
 // A thousand series in a row take no more memory than the first hundred.
 #include <malloc.h>
 
-#include "reaction_fixture.h"
+#include "reaction/reaction_fixture.h"
 
 namespace {
 

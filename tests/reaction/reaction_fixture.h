@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "key_codes.h"
 #include "reaction/reaction_state.h"
-#include "recorders.h"
+#include "services/key_codes.h"
+#include "support/recorders.h"
 #include "window/vezizev.h"
 
 class ReactionFixture : public ::testing::Test {

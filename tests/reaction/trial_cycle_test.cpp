@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
-#include "reaction_fixture.h"
+#include "reaction/reaction_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
-#include "bytes.h"
-#include "exception.h"
-#include "recorders.h"
 #include "reaction/reaction_state.h"
+#include "services/exception.h"
 #include "store/best_time_file.h"
+#include "support/best_time_bytes.h"
+#include "support/bytes.h"
+#include "support/files.h"
+#include "support/recorders.h"
 #include "support/temp_directory.h"
 #include "window/vezizev.h"
 
@@ -41,16 +42,8 @@ protected:
     }
 
     fs::path File() const { return dataHome / "trovak" / "Vezizev.hsr"; }
-    std::string FileBytes() const
-    {
-        std::ifstream in(File(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void WriteFile(const std::string& bytes) const
-    {
-        fs::create_directories(File().parent_path());
-        std::ofstream(File(), std::ios::binary) << bytes;
-    }
+    std::string FileBytes() const { return ReadBytes(File()); }
+    void WriteFile(const std::string& bytes) const { WriteBytes(File(), bytes); }
     // The directory cannot be made: its parent is a regular file.
     void BreakTheDirectory() const { std::ofstream(dataHome / "trovak") << "in the way"; }
     void MendTheDirectory() const { fs::remove(dataHome / "trovak"); }
@@ -60,17 +53,17 @@ TEST_F(BestTimeFile, AFirstRunFindsNoTimesAndItsSaveCreatesBothKeys)
 {
     int32_t visual = 0, sound = 0;
     LoadBestTimes(visual, sound);
-    EXPECT_EQ(visual, kNoBestTime);
-    EXPECT_EQ(sound, kNoBestTime);
+    EXPECT_EQ(visual, kNoTime);
+    EXPECT_EQ(sound, kNoTime);
     EXPECT_FALSE(fs::exists(File())) << "reading creates nothing";
-    SaveBestTimes(250, kNoBestTime);
-    EXPECT_EQ(FileBytes(), Bytes("[Najlep\x9Aie_\xE8" "asy]\r\nVizu\xE1lny_test=250\r\nZvukov\xFD_test=2147483647\r\n"));
+    SaveBestTimes(250, kNoTime);
+    EXPECT_EQ(FileBytes(), SavedFile(250, 2147483647));
     EXPECT_EQ(IniFile, nullptr) << "released after the save";
 }
 
 TEST_F(BestTimeFile, TimesSurviveTheRoundTrip)
 {
-    for (const auto& [visual, sound] : {std::pair{0, 1}, std::pair{231, 0}, std::pair{kNoBestTime, 199}}) {
+    for (const auto& [visual, sound] : {std::pair{0, 1}, std::pair{231, 0}, std::pair{kNoTime, 199}}) {
         LoadBestTimes(Best[true], Best[false]);
         SaveBestTimes(visual, sound);
         int32_t readVisual = -1, readSound = -1;
@@ -87,10 +80,11 @@ TEST_F(BestTimeFile, ASaveKeepsEverythingElseInTheFile)
     int32_t visual = 0, sound = 0;
     LoadBestTimes(visual, sound);
     EXPECT_EQ(visual, 16);
-    EXPECT_EQ(sound, kNoBestTime);
+    EXPECT_EQ(sound, kNoTime);
     SaveBestTimes(12, 300);
     EXPECT_EQ(FileBytes(),
-              Bytes("; moje\r\n[Ine]\r\nx=1\r\n[najlep\x8Aie_\xC8" "ASY]\nVizu\xE1lny_test=12\nZvukov\xFD_test=300\r\n; koniec\n"));
+              Bytes("; moje\r\n[Ine]\r\nx=1\r\n[najlep\x8Aie_\xC8" "ASY]\n") + kVisualKeyBytes + "=12\n" + kSoundKeyBytes +
+                  "=300\r\n; koniec\n");
 }
 
 TEST_F(BestTimeFile, TheReportIsTwoLinesSplitByALoneCarriageReturn)
@@ -140,12 +134,12 @@ TEST_F(BestTimeFile, TheWindowShowsAFailedSaveAndStaysOpenUntilASaveWorks)
                                                            "Unable to write to Vezizev.hsr."}));
     MendTheDirectory();
     EXPECT_TRUE(form.Widget()->close());
-    EXPECT_NE(FileBytes().find("Zvukov\xFD_test=180\r\n"), std::string::npos);
+    EXPECT_NE(FileBytes().find(kSoundKeyBytes + "=180\r\n"), std::string::npos);
 }
 
 TEST_F(BestTimeFile, TheWindowLoadsTheStoredTimesAtCreation)
 {
-    WriteFile(Bytes("[Najlep\x9Aie_\xE8" "asy]\r\nVizu\xE1lny_test=$FF\r\nZvukov\xFD_test=0\r\n"));
+    WriteFile(kSectionLine + kVisualKeyBytes + "=$FF\r\n" + kSoundKeyBytes + "=0\r\n");
     TForm1 form;
     form.DoCreate();
     EXPECT_EQ(Best[true], 255);

@@ -1,5 +1,5 @@
 // Child processes for tests, killed when the test process dies.
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

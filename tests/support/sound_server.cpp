@@ -1,5 +1,5 @@
 // A private PulseAudio server with a null sink, and a recorder of its monitor.
-#include "sound_server.h"
+#include "support/sound_server.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -21,17 +21,14 @@ constexpr int kRate = 48000;
 
 SoundServer::SoundServer()
 {
-    char pattern[] = "/tmp/trovak-pulse-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    directory_ = pattern;
-    const fs::path socket = directory_ / "native";
+    const fs::path socket = Directory() / "native";
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
                                  "--disable-shm", "--load=module-null-sink sink_name=trovak_test rate=48000",
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
         [&] {
             ChildOptions options;
-            options.environment = {"HOME=" + directory_.string(), "XDG_RUNTIME_DIR=" + directory_.string(),
+            options.environment = {"HOME=" + Directory().string(), "XDG_RUNTIME_DIR=" + Directory().string(),
                                    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
             options.quiet = true;
             return options;
@@ -45,10 +42,9 @@ SoundServer::~SoundServer()
     server_->Signal(SIGTERM);
     server_->WaitForExit(3s);
     server_.reset();
-    fs::remove_all(directory_);
 }
 
-std::string SoundServer::ClientEnvironment() const { return "PULSE_SERVER=unix:" + (directory_ / "native").string(); }
+std::string SoundServer::ClientEnvironment() const { return "PULSE_SERVER=unix:" + (Directory() / "native").string(); }
 
 MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Directory() / "monitor.raw")
 {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
+#include "support/temp_directory.h"
 
 class SoundServer {
 public:
@@ -19,10 +20,10 @@ public:
 
     // "PULSE_SERVER=unix:…": what a client needs to reach this server.
     std::string ClientEnvironment() const;
-    const std::filesystem::path& Directory() const { return directory_; }
+    const std::filesystem::path& Directory() const { return directory_.Path(); }
 
 private:
-    std::filesystem::path directory_;
+    TempDirectory directory_{"trovak-pulse"};
     std::unique_ptr<ChildProcess> server_;
 };
 

@@ -1,4 +1,5 @@
-// A fresh directory under /tmp for one test, removed with everything in it.
+// A fresh directory in the system's temporary folder ($TMPDIR, else /tmp),
+// removed with everything in it.
 #pragma once
 
 #include <stdlib.h>
@@ -11,8 +12,8 @@ class TempDirectory {
 public:
     explicit TempDirectory(const std::string& prefix)
     {
-        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern);
         path_ = pattern;
     }
     ~TempDirectory()

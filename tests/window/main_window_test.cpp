@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "recorders.h"
+#include "support/recorders.h"
 #include "window/vezizev.h"
 
 namespace {

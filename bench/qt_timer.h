@@ -1,0 +1,23 @@
+// The comparison's timer: the program's Timer1 driven as a plain Qt program
+// would drive it, by a QTimer (Qt::PreciseTimer) with one event per timeout.
+#pragma once
+
+#include <memory>
+
+class QTimer;
+class TTimer;
+
+// Needs UseManualTimers(true) before the timer is made, so that no kernel
+// timer runs beside the QTimer.
+class QtTimerDrive {
+public:
+    explicit QtTimerDrive(TTimer& timer);
+    ~QtTimerDrive();
+    // At the timer's own start and stop trace points.
+    void Started();
+    void Stopped();
+
+private:
+    TTimer& timer_;
+    std::unique_ptr<QTimer> qt_;
+};

@@ -1,0 +1,9 @@
+// Receives the layer's trace points; the benchmark's build compiles them in.
+#pragma once
+
+#include <functional>
+
+#include "services/trace.h"
+
+using TraceSink = std::function<void(TracePoint)>;
+void SetTraceSink(TraceSink sink);

@@ -1,0 +1,93 @@
+// A top-level window that owns its controls and timers.
+#include "controls/form.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "services/event_dispatch.h"
+#include "services/key_codes.h"
+#include "services/timer.h"
+#include "services/trace.h"
+
+namespace {
+
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm& form) : form_(form) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!form_.FocusedItself()) return QWidget::keyPressEvent(event);
+        TShiftState shift = 0;
+        if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
+        if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
+        if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+        form_.DoKeyDown(VirtualKeyOf(event->key()), shift);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (form_.DoClose()) event->accept();
+        else event->ignore();
+    }
+
+private:
+    TForm& form_;
+};
+
+}  // namespace
+
+TForm::TForm() : TWinControl(new FormWindow(*this)) {}
+
+TForm::~TForm()
+{
+    components_.clear();
+    delete Widget();
+}
+
+void TForm::SetCaption(const std::string& caption) { Widget()->setWindowTitle(QString::fromStdString(caption)); }
+std::string TForm::Caption() const { return Widget()->windowTitle().toStdString(); }
+
+void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
+void TForm::SetClientSize(int width, int height) { Widget()->resize(width, height); }
+
+void TForm::SetColor(TColor color)
+{
+    QPalette palette = Widget()->palette();
+    const QColor shade = color == clBtnFace ? palette.color(QPalette::Button) : QColor::fromRgb(color);
+    palette.setColor(QPalette::Window, shade);
+    Widget()->setPalette(palette);
+    Widget()->setAutoFillBackground(true);
+}
+
+void TForm::SetFontPointSize(int points)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(points);
+    Widget()->setFont(font);
+}
+
+void TForm::SetIcon(const TIcon& icon) { Widget()->setWindowIcon(icon.Icon()); }
+
+bool TForm::FocusedItself() const
+{
+    const QWidget* focus = Widget()->focusWidget();
+    return focus == nullptr || focus == Widget();
+}
+
+void TForm::DoCreate() { Dispatch(OnCreate); }
+
+bool TForm::DoClose() { return Dispatch(OnClose); }
+
+void TForm::DoKeyDown(uint16_t key, TShiftState shift)
+{
+    Trace(TracePoint::KeyDown);
+    // Timer events already due happened before this key: count them first, so a
+    // time is the time at the key, not at the timer's last wake-up.
+    DeliverDueTimerExpirations();
+    if (!OnKeyDown) return;
+    Dispatch([&] { OnKeyDown(key, shift); });
+}

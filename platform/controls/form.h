@@ -1,0 +1,60 @@
+// A top-level window that owns its controls and timers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/colors.h"
+#include "controls/control.h"
+#include "services/icon.h"
+
+enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = uint8_t;
+
+// Key-down with a 16-bit virtual-key code (Space 32, Enter 13).
+using TKeyEvent = std::function<void(uint16_t& key, TShiftState shift)>;
+
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    std::function<void()> OnCreate;
+    // Runs when the window is asked to close; if it raises, the window stays open.
+    std::function<void()> OnClose;
+    // Sees a key only while the form itself holds the focus and none of its
+    // controls does (no key preview).
+    TKeyEvent OnKeyDown;
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // Position of the outer frame on the screen, size of the client area.
+    void SetPosition(int left, int top);
+    void SetClientSize(int width, int height);
+    void SetColor(TColor color);
+    void SetFontPointSize(int points);
+    void SetIcon(const TIcon& icon);
+    // Whether the form itself, not one of its controls, holds the focus.
+    bool FocusedItself() const;
+
+    // Creates a component owned by this form, e.g. Own<TLabel>(*this).
+    template <class Component, class... Args>
+    Component* Own(Args&&... args)
+    {
+        auto component = std::make_shared<Component>(std::forward<Args>(args)...);
+        components_.push_back(component);
+        return component.get();
+    }
+
+    // Used by the layer: the application runs OnCreate, the window its events.
+    void DoCreate();
+    bool DoClose();
+    void DoKeyDown(uint16_t key, TShiftState shift);
+
+private:
+    std::vector<std::shared_ptr<void>> components_;
+};

@@ -1,0 +1,36 @@
+// A picture surface with a canvas to draw on.
+#include "controls/image.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class ImageSurface : public QWidget {
+public:
+    ImageSurface(QWidget* parent, const TImage& image) : QWidget(parent), image_(image) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const TCanvas* canvas = image_.ExistingCanvas();
+        if (!canvas) return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, canvas->Bitmap());
+    }
+
+private:
+    const TImage& image_;
+};
+
+}  // namespace
+
+TImage::TImage(TWinControl& parent) : TControl(new ImageSurface(parent.Widget(), *this)) {}
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas()
+{
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(Width(), Height(), [this] { Widget()->update(); });
+    return *canvas_;
+}

@@ -1,0 +1,37 @@
+// A line of text that sizes itself to the text.
+#include "controls/label.h"
+
+#include <QLabel>
+
+#include "x11/prepainted_image.h"
+
+namespace {
+QLabel* Text(const TControl& control) { return static_cast<QLabel*>(control.Widget()); }
+}  // namespace
+
+TLabel::TLabel(TWinControl& parent) : TControl(new QLabel(parent.Widget()))
+{
+    Text(*this)->setTextFormat(Qt::PlainText);
+    Text(*this)->setAutoFillBackground(true);  // opaque: a repaint need not redraw what lies below
+    prepainted_ = new PrepaintedImage(*Widget());
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    Text(*this)->setText(QString::fromStdString(caption));
+    Widget()->adjustSize();
+    prepainted_->Invalidate();
+}
+
+std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); }
+
+void TLabel::SetFontPixelHeight(int pixels)
+{
+    QFont font = Widget()->font();
+    font.setPixelSize(pixels);
+    Widget()->setFont(font);
+    Widget()->adjustSize();
+}
+
+// A label is the visual stimulus: its word must be on screen as soon as it is shown.
+void TLabel::PutOnScreenAtOnce() { prepainted_->Present(); }

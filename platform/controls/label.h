@@ -1,0 +1,23 @@
+// A line of text that sizes itself to the text.
+#pragma once
+
+#include <string>
+
+#include "controls/control.h"
+
+class PrepaintedImage;
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TWinControl& parent);
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // Font height in pixels, as the design gives it.
+    void SetFontPixelHeight(int pixels);
+
+protected:
+    void PutOnScreenAtOnce() override;
+
+private:
+    PrepaintedImage* prepainted_;  // a child of the widget
+};

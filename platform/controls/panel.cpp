@@ -1,0 +1,9 @@
+// A flat container for other controls.
+#include "controls/panel.h"
+
+#include <QFrame>
+
+TPanel::TPanel(TWinControl& parent) : TWinControl(new QFrame(parent.Widget()))
+{
+    static_cast<QFrame*>(Widget())->setFrameShape(QFrame::NoFrame);
+}

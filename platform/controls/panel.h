@@ -1,0 +1,9 @@
+// A flat container for other controls.
+#pragma once
+
+#include "controls/control.h"
+
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TWinControl& parent);
+};

@@ -1,9 +1,0 @@
-// A flat container for other controls.
-#include "panel.h"
-
-#include <QFrame>
-
-TPanel::TPanel(TWinControl& parent) : TWinControl(new QFrame(parent.Widget()))
-{
-    static_cast<QFrame*>(Widget())->setFrameShape(QFrame::NoFrame);
-}

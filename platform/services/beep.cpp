@@ -1,0 +1,155 @@
+// The default sound: a short tone on a playback stream kept open from start-up.
+#include "services/beep.h"
+
+#include <QApplication>
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+std::vector<int16_t> BeepTone()
+{
+    constexpr double frequency = 880.0;
+    constexpr uint32_t samples = kBeepSampleRate * 150 / 1000;
+    constexpr uint32_t fade = kBeepSampleRate * 5 / 1000;
+    std::vector<int16_t> tone(samples);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const uint32_t edge = std::min(i, samples - 1 - i);
+        const double envelope = edge < fade ? static_cast<double>(edge) / fade : 1.0;
+        const double phase = 2.0 * std::numbers::pi * frequency * i / kBeepSampleRate;
+        tone[i] = static_cast<int16_t>(std::lround(0.5 * 32767.0 * envelope * std::sin(phase)));
+    }
+    return tone;
+}
+
+// Everything below runs under the threaded main loop's lock: libpulse calls
+// the callbacks from its own thread with the lock held.
+struct Beep::Stream {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    std::atomic<bool> ready{false};
+    std::vector<int16_t> tone = BeepTone();
+
+    static void OnStreamState(pa_stream* s, void* self)
+    {
+        auto* me = static_cast<Stream*>(self);
+        me->ready = pa_stream_get_state(s) == PA_STREAM_READY;
+        // A stream's first write reaches the sink later than the ones after it
+        // (measured: the first tone of a session about 0.5 ms later); made now
+        // with silence, it leaves the first tone as prompt as the rest.
+        if (me->ready) {
+            const std::vector<int16_t> silence(kBeepSampleRate * 20 / 1000);
+            pa_stream_write(s, silence.data(), silence.size() * sizeof silence[0], nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
+        }
+    }
+
+    static void OnContextState(pa_context* c, void* self)
+    {
+        auto* me = static_cast<Stream*>(self);
+        if (pa_context_get_state(c) == PA_CONTEXT_READY) me->OpenStream();
+        else if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(c))) me->ready = false;
+    }
+
+    void OpenStream()
+    {
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kBeepSampleRate, 1};
+        stream = pa_stream_new(context, "beep", &format, nullptr);
+        if (!stream) return;
+        pa_stream_set_state_callback(stream, OnStreamState, this);
+        // A 10 ms target keeps the server's buffer, and so the tone's delay, short.
+        const auto tenMilliseconds = static_cast<uint32_t>(pa_usec_to_bytes(10000, &format));
+        const pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMilliseconds, static_cast<uint32_t>(-1),
+                                  static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
+        pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
+    }
+
+    void DropConnection()
+    {
+        ready = false;
+        if (stream) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            stream = nullptr;
+        }
+        if (context) {
+            pa_context_set_state_callback(context, nullptr, nullptr);
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+    }
+
+    void ConnectLocked()
+    {
+        if (context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) return;
+        DropConnection();
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "trovak");
+        if (!context) return;
+        pa_context_set_state_callback(context, OnContextState, this);
+        pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    }
+};
+
+Beep::Beep() = default;
+
+Beep::~Beep()
+{
+    if (!stream_) return;
+    pa_threaded_mainloop_lock(stream_->loop);
+    stream_->DropConnection();
+    pa_threaded_mainloop_unlock(stream_->loop);
+    pa_threaded_mainloop_stop(stream_->loop);
+    pa_threaded_mainloop_free(stream_->loop);
+}
+
+void Beep::Connect()
+{
+    if (!stream_) {
+        auto created = std::make_unique<Stream>();
+        created->loop = pa_threaded_mainloop_new();
+        if (!created->loop || pa_threaded_mainloop_start(created->loop) < 0) {
+            if (created->loop) pa_threaded_mainloop_free(created->loop);
+            return;
+        }
+        stream_ = std::move(created);
+    }
+    pa_threaded_mainloop_lock(stream_->loop);
+    stream_->ConnectLocked();
+    pa_threaded_mainloop_unlock(stream_->loop);
+}
+
+bool Beep::Ready() const { return stream_ && stream_->ready; }
+
+void Beep::Play()
+{
+    if (stream_) {
+        pa_threaded_mainloop_lock(stream_->loop);
+        bool played = false;
+        if (stream_->ready) {
+            auto& tone = stream_->tone;
+            // Written at the read index, the tone starts with the server's next
+            // period instead of after whatever the stream last underran.
+            played = pa_stream_write(stream_->stream, tone.data(), tone.size() * sizeof tone[0], nullptr, 0,
+                                     PA_SEEK_RELATIVE_ON_READ) == 0;
+        }
+        pa_threaded_mainloop_unlock(stream_->loop);
+        if (played) return;
+    }
+    QApplication::beep();
+    if (!warned_) {
+        std::fputs("trovak: zvukový server nie je dostupný, namiesto tónu zaznie zvonček okna\n", stderr);
+        warned_ = true;
+    }
+    Connect();
+}
+
+Beep& DefaultBeep()
+{
+    static Beep beep;
+    return beep;
+}

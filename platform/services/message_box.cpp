@@ -1,0 +1,82 @@
+// Modal message boxes: the program's own messages and the error box.
+#include "services/message_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "services/application.h"
+
+namespace {
+
+MessageBoxReplacement& Replacement()
+{
+    static MessageBoxReplacement replacement;
+    return replacement;
+}
+
+// A lone CR breaks the line on the original platform; Qt only knows LF.
+QString DisplayText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+void ShowModalBox(MessageKind kind, const std::string& text)
+{
+    QDialog box;
+    box.setWindowTitle(QString::fromStdString(Application ? Application->Title() : std::string()));
+    box.setModal(true);
+
+    auto* textLabel = new QLabel(DisplayText(text));
+    textLabel->setTextFormat(Qt::PlainText);
+    auto* row = new QHBoxLayout;
+    if (kind == MessageKind::Error) {
+        auto* icon = new QLabel;
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    row->addWidget(textLabel, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);  // Enter dismisses; Space presses the focused button
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+    auto* column = new QVBoxLayout(&box);
+    column->addLayout(row);
+    column->addWidget(ok, 0, Qt::AlignHCenter);
+    box.setFixedSize(box.sizeHint());
+    ok->setFocus();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        box.move(screen->availableGeometry().center() - box.rect().center());
+    }
+    box.exec();
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text)
+{
+    if (Replacement()) return Replacement()(MessageKind::Information, text);
+    ShowModalBox(MessageKind::Information, text);
+}
+
+void ShowErrorMessage(const std::string& text)
+{
+    if (Replacement()) return Replacement()(MessageKind::Error, text);
+    ShowModalBox(MessageKind::Error, text);
+}
+
+void ReplaceMessageBoxes(MessageBoxReplacement replacement)
+{
+    Replacement() = std::move(replacement);
+}

@@ -1,0 +1,60 @@
+// The operating-system services the program calls directly.
+#include "services/system.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <cerrno>
+#include <ctime>
+
+#include "services/application.h"
+#include "services/beep.h"
+#include "services/trace.h"
+
+namespace {
+std::function<void(uint32_t)>& SleepReplacement()
+{
+    static std::function<void(uint32_t)> replacement;
+    return replacement;
+}
+std::function<void(uint32_t)>& BeepReplacement()
+{
+    static std::function<void(uint32_t)> replacement;
+    return replacement;
+}
+}  // namespace
+
+void Sleep(uint32_t milliseconds)
+{
+    if (SleepReplacement()) return SleepReplacement()(milliseconds);
+    // An absolute deadline keeps the wait exact across signal interruptions.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+void MessageBeep(uint32_t type)
+{
+    Trace(TracePoint::BeepStarted);
+    if (BeepReplacement()) return BeepReplacement()(type);
+    DefaultBeep().Play();
+}
+
+TIcon LoadIconA(const char* name)
+{
+    const QIcon icon(QStringLiteral(":/icons/") + QString::fromUtf8(name));
+    if (icon.availableSizes().isEmpty()) return {};
+    return TIcon(icon);
+}
+
+int ParamCount() { return Application ? Application->ArgumentCount() : 0; }
+
+void ReplaceSleep(std::function<void(uint32_t)> replacement) { SleepReplacement() = std::move(replacement); }
+void ReplaceMessageBeep(std::function<void(uint32_t)> replacement) { BeepReplacement() = std::move(replacement); }

@@ -1,0 +1,42 @@
+// Small services of the window system that several controls share.
+#include "x11/window_system.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+// xkb.h names a field "explicit", a C++ keyword.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
+
+xcb_connection_t* XcbConnection()
+{
+    // The interface exists whenever Qt was built with xcb, so ask for the platform too.
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+void SyncWithWindowSystem()
+{
+    xcb_connection_t* connection = XcbConnection();
+    if (!connection) return;
+    // A round trip: the reply comes only after all earlier requests are done.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void KeepKeymapOnKeyboardSwitch()
+{
+    xcb_connection_t* connection = XcbConnection();
+    if (!connection) return;
+    // Clears only this one selection; Qt keeps its map and state notifications.
+    xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY,
+                          XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY, 0, 0, 0, nullptr);
+    xcb_flush(connection);
+}

@@ -1,0 +1,20 @@
+// Small services of the window system that several controls share.
+#pragma once
+
+struct xcb_connection_t;
+
+// Qt's own connection to the X server; null off X11.
+xcb_connection_t* XcbConnection();
+
+// Blocks until the X server has processed every request sent so far, so that
+// painted pixels are really on screen. Does nothing off X11.
+void SyncWithWindowSystem();
+
+// The X server tells every client when the core keyboard's source device
+// changes, which it does at the first key a new client sees, and Qt then
+// fetches and compiles the whole keymap, some fourteen round trips, before it
+// delivers that key: the first response of a session came 3 ms late. Stops
+// that notification; a real change of the keymap (setxkbmap, xmodmap) still
+// reaches Qt as a map notification. The program reads only Space and Enter,
+// whose key codes no layout moves. Does nothing off X11.
+void KeepKeymapOnKeyboardSwitch();

@@ -1,0 +1,88 @@
+// Keys reach the form's handler only while the form itself has the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "controls/button.h"
+#include "controls/form.h"
+#include "controls/panel.h"
+#include "support/recorders.h"
+
+namespace {
+
+// A bare form with a button on a panel, as a window lays out its controls.
+class KeyboardRouting : public ::testing::Test {
+protected:
+    Recorders recorders;
+    TForm form;
+    TPanel* panel = form.Own<TPanel>(form);
+    TButton* button = form.Own<TButton>(*panel);
+    std::vector<uint16_t> formKeys;
+    int buttonClicks = 0;
+
+    void SetUp() override
+    {
+        form.SetClientSize(300, 200);
+        panel->SetBounds(50, 50, 200, 100);
+        button->SetBounds(60, 30, 75, 25);
+        form.OnKeyDown = [this](uint16_t& key, TShiftState) { formKeys.push_back(key); };
+        button->OnClick = [this] { ++buttonClicks; };
+        form.Widget()->show();
+        form.Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    }
+
+    // Sends the key where the window system would: to the focused widget.
+    void Press(Qt::Key key, bool autoRepeat = false)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.Widget();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+};
+
+TEST_F(KeyboardRouting, SpaceAndEnterPressTheFocusedButtonInsteadOfReachingTheForm)
+{
+    button->Widget()->setFocus();
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Enter);
+    EXPECT_EQ(buttonClicks, 3);
+    EXPECT_TRUE(formKeys.empty());
+}
+
+TEST_F(KeyboardRouting, OtherKeysOnAFocusedControlDoNotReachTheForm)
+{
+    button->Widget()->setFocus();
+    Press(Qt::Key_A);
+    EXPECT_TRUE(formKeys.empty());
+}
+
+TEST_F(KeyboardRouting, HidingThePanelGivesTheFocusToTheFormItself)
+{
+    button->Widget()->setFocus();
+    panel->Hide();
+    EXPECT_TRUE(form.FocusedItself());
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Enter);
+    Press(Qt::Key_A);
+    EXPECT_EQ(formKeys, (std::vector<uint16_t>{32, 13, 13, 'A'}));
+    EXPECT_EQ(buttonClicks, 0);
+}
+
+TEST_F(KeyboardRouting, AutoRepeatsArriveAsFurtherKeyDowns)
+{
+    panel->Hide();
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Space, true);
+    Press(Qt::Key_Space, true);
+    EXPECT_EQ(formKeys.size(), 3u);
+}
+
+}  // namespace

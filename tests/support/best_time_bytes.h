@@ -1,0 +1,20 @@
+// The best-time file's names as its bytes hold them, in Windows-1250, written
+// out by hand so that the tests do not take them from the code they check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline const std::string kSectionBytes = "Najlep\x9Aie_\xE8" "asy";
+inline const std::string kVisualKeyBytes = "Vizu\xE1lny_test";
+inline const std::string kSoundKeyBytes = "Zvukov\xFD_test";
+
+// "[Najlepšie_časy]" with its line end.
+inline const std::string kSectionLine = "[" + kSectionBytes + "]\r\n";
+
+// The whole file as a save writes it into an empty file.
+inline std::string SavedFile(int32_t visual, int32_t sound)
+{
+    return kSectionLine + kVisualKeyBytes + "=" + std::to_string(visual) + "\r\n" + kSoundKeyBytes + "=" +
+           std::to_string(sound) + "\r\n";
+}

@@ -1,0 +1,206 @@
+// A private X server, the program started on it, and a person's hands and eyes.
+#include "support/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds every)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(every);
+    }
+    return true;
+}
+
+XServer::XServer()
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1440x900x24", "-nolisten", "tcp",
+                                 "-noreset"},
+        [&] {
+            ChildOptions options;
+            options.fd3 = pipeFds[1];
+            options.quiet = true;
+            return options;
+        }());
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) throw std::runtime_error("cannot open " + name_);
+    // Windows come and go while we look at them; a vanished one is no failure.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+}
+
+XServer::~XServer()
+{
+    if (display_) XCloseDisplay(display_);
+    process_->Signal(SIGTERM);
+    process_->WaitForExit(5s);
+}
+
+namespace {
+std::vector<std::string> ProgramEnvironment(const XServer& server, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env = {"DISPLAY=" + server.Name(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+}  // namespace
+
+Program::Program(const XServer& server, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment)
+    : ChildProcess(arguments, [&] {
+          ChildOptions options;
+          options.environment = ProgramEnvironment(server, environment);
+          return options;
+      }())
+{
+}
+
+std::string Desktop::Title(Window window) const
+{
+    XTextProperty property;
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    std::string title;
+    if (XGetTextProperty(display_, window, &property, netName) && property.value) {
+        title.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        XFree(property.value);
+    } else if (XGetWMName(display_, window, &property) && property.value) {
+        title.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        XFree(property.value);
+    }
+    return title;
+}
+
+std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+            Title(children[i]) == title) {
+            found.push_back(children[i]);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::optional<Window> Desktop::FindWindow(const std::string& title, std::chrono::milliseconds timeout) const
+{
+    std::optional<Window> window;
+    WaitUntil(
+        [&] {
+            const auto all = WindowsTitled(title);
+            if (!all.empty()) window = all.back();
+            return window.has_value();
+        },
+        timeout, 10ms);
+    return window;
+}
+
+XWindowAttributes Desktop::Attributes(Window window) const
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    return attributes;
+}
+
+int Desktop::RootX(Window window) const
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return x;
+}
+
+int Desktop::RootY(Window window) const
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return y;
+}
+
+void Desktop::Focus(Window window) const
+{
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::ClickAt(int rootX, int rootY) const
+{
+    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::PressKey(unsigned long keysym) const
+{
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::RequestClose(Window window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+std::vector<uint32_t> Desktop::Grab(Window window, int x, int y, int width, int height) const
+{
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+void Desktop::SavePpm(Window window, const std::string& path) const
+{
+    const XWindowAttributes a = Attributes(window);
+    const auto pixels = Grab(window, 0, 0, a.width, a.height);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << a.width << " " << a.height << "\n255\n";
+    for (uint32_t p : pixels) {
+        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+        out.write(rgb, 3);
+    }
+}

@@ -1,0 +1,74 @@
+// A private X server, the program started on it, and what a person's hands
+// and eyes do there: find windows, click, press keys, read pixels.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+using namespace std::chrono_literals;
+
+// Xvfb on a display number it picks itself (-displayfd), so runs never collide.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& Name() const { return name_; }
+    ::Display* Connection() const { return display_; }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string name_;
+    ::Display* display_ = nullptr;
+};
+
+// The built program as a child process on the given display.
+class Program : public ChildProcess {
+public:
+    Program(const XServer& server, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment = {});
+};
+
+class Desktop {
+public:
+    explicit Desktop(const XServer& server) : display_(server.Connection()) {}
+    explicit Desktop(::Display* connection) : display_(connection) {}
+
+    // A mapped top-level window with this title, waiting up to `timeout`.
+    std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds timeout) const;
+    std::vector<Window> WindowsTitled(const std::string& title) const;
+    std::string Title(Window window) const;
+    // Client-area size and position on the screen.
+    XWindowAttributes Attributes(Window window) const;
+    int RootX(Window window) const;
+    int RootY(Window window) const;
+
+    void Focus(Window window) const;  // as a window manager does for a new window
+    void ClickAt(int rootX, int rootY) const;
+    void PressKey(unsigned long keysym) const;  // XK_space, XK_Return, ...
+    void RequestClose(Window window) const;     // WM_DELETE_WINDOW, as the close box sends it
+
+    // The window's pixels, top-left origin, as 0xRRGGBB.
+    std::vector<uint32_t> Grab(Window window, int x, int y, int width, int height) const;
+    // A PNG-free dump for people: a binary PPM of the window.
+    void SavePpm(Window window, const std::string& path) const;
+
+private:
+    ::Display* display_;
+};
+
+// Polls `done` until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds every = 5ms);
