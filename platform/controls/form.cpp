@@ -8,6 +8,7 @@
 
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
+#include "services/session_end.h"
 #include "services/timer.h"
 #include "services/trace.h"
 
@@ -30,6 +31,12 @@ protected:
 
     void closeEvent(QCloseEvent* event) override
     {
+        // Only the session's end closes the window from inside a handler (a
+        // box's loop): finish that handler first, then close.
+        if (InsideHandler()) {
+            event->ignore();
+            return EndSession(0);
+        }
         if (form_.DoClose()) event->accept();
         else event->ignore();
     }
@@ -80,7 +87,12 @@ bool TForm::FocusedItself() const
 
 void TForm::DoCreate() { Dispatch(OnCreate); }
 
-bool TForm::DoClose() { return Dispatch(OnClose); }
+bool TForm::DoClose()
+{
+    if (!Dispatch(OnClose)) return false;
+    FormClosedForGood();
+    return true;
+}
 
 void TForm::DoKeyDown(uint16_t key, TShiftState shift)
 {

@@ -7,6 +7,7 @@
 #include "controls/form.h"
 #include "services/application_title.h"
 #include "services/beep.h"
+#include "services/session_end.h"
 #include "x11/window_system.h"
 
 TApplication* Application = nullptr;
@@ -52,7 +53,9 @@ void TApplication::Adopt(std::unique_ptr<TForm> form)
 
 int TApplication::Run()
 {
-    if (mainForm_) mainForm_->Widget()->show();
+    if (!mainForm_) return QApplication::exec();
+    CloseFormWhenSessionEnds(*mainForm_);
+    mainForm_->Widget()->show();
     return QApplication::exec();
 }
 

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "services/application.h"
 
 namespace {
@@ -19,6 +21,9 @@ MessageBoxReplacement& Replacement()
     static MessageBoxReplacement replacement;
     return replacement;
 }
+
+bool dismissAll = false;
+std::vector<QDialog*> openBoxes;  // nested: a box's handler may open another
 
 // A lone CR breaks the line on the original platform; Qt only knows LF.
 QString DisplayText(const std::string& text)
@@ -31,6 +36,7 @@ QString DisplayText(const std::string& text)
 
 void ShowModalBox(MessageKind kind, const std::string& text)
 {
+    if (dismissAll) return;
     QDialog box;
     box.setWindowTitle(QString::fromStdString(Application ? Application->Title() : std::string()));
     box.setModal(true);
@@ -59,7 +65,9 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         box.move(screen->availableGeometry().center() - box.rect().center());
     }
+    openBoxes.push_back(&box);
     box.exec();
+    std::erase(openBoxes, &box);
 }
 
 }  // namespace
@@ -74,6 +82,12 @@ void ShowErrorMessage(const std::string& text)
 {
     if (Replacement()) return Replacement()(MessageKind::Error, text);
     ShowModalBox(MessageKind::Error, text);
+}
+
+void DismissAllMessageBoxes()
+{
+    dismissAll = true;
+    for (QDialog* box : openBoxes) box->accept();
 }
 
 void ReplaceMessageBoxes(MessageBoxReplacement replacement)

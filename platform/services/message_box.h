@@ -13,6 +13,10 @@ void ShowMessage(const std::string& text);
 // The same with the error icon; only the default exception handler uses it.
 void ShowErrorMessage(const std::string& text);
 
+// The session is ending: every open box is dismissed as if "OK" were
+// pressed, and every later one returns at once.
+void DismissAllMessageBoxes();
+
 // Tests record the boxes instead of showing them; an empty function restores
 // the real boxes.
 using MessageBoxReplacement = std::function<void(MessageKind, const std::string&)>;

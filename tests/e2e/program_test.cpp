@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "support/best_time_bytes.h"
+#include "support/case_name.h"
 #include "support/files.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
@@ -218,5 +220,53 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     const Window window = MainWindow();
     CloseAndExpectExitZero(window, program);
 }
+
+// However the session ends after a new best, short of SIGKILL, the file has it.
+enum class SessionEnd { TermInReady, TermWhileTheTimeIsShown, HangUpInReady, DisplayGone };
+
+struct SessionEndCase {
+    const char* name;
+    SessionEnd end;
+    int exitCode;
+};
+
+class SessionEnds : public ProgramOnX, public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(SessionEnds, KeepTheNewBestTime)
+{
+    const SessionEndCase& c = GetParam();
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(5000, 6000));
+    Program program(server, {Executable()}, Environment());
+    const Window window = MainWindow();
+    RunVisualTrial(window);
+    if (c.end == SessionEnd::TermWhileTheTimeIsShown) {
+        ASSERT_TRUE(screen.FindWindow("Trovak", 3s)) << "no time shown";
+    } else {
+        EXPECT_EQ(DismissBoxes(), 2) << "the time and the new best";
+    }
+    switch (c.end) {
+    case SessionEnd::TermInReady:
+    case SessionEnd::TermWhileTheTimeIsShown: program.Signal(SIGTERM); break;
+    case SessionEnd::HangUpInReady: program.Signal(SIGHUP); break;
+    case SessionEnd::DisplayGone: server.Kill(); break;
+    }
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->code, c.exitCode);
+    const std::string file = BestTimeFile();
+    const size_t at = file.find(kVisualKeyBytes + "=");
+    ASSERT_NE(at, std::string::npos) << file;
+    const int visual = std::stoi(file.substr(at + kVisualKeyBytes.size() + 1));
+    EXPECT_GT(visual, 150) << file;
+    EXPECT_LT(visual, 600) << file;
+    EXPECT_NE(file.find(kSoundKeyBytes + "=6000\r\n"), std::string::npos) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEnds,
+                         ::testing::Values(SessionEndCase{"TermInReady", SessionEnd::TermInReady, 143},
+                                           SessionEndCase{"TermWhileTheTimeIsShown", SessionEnd::TermWhileTheTimeIsShown, 143},
+                                           SessionEndCase{"HangUpInReady", SessionEnd::HangUpInReady, 129},
+                                           SessionEndCase{"DisplayGone", SessionEnd::DisplayGone, 1}),
+                         CaseName());
 
 }  // namespace

@@ -1,4 +1,5 @@
 // A process that saves best times, for tests that kill it or starve it of disk.
+//   save_helper report              prints the two times a start-up reads
 //   save_helper once VISUAL SOUND   one save, as the window's close does
 //   save_helper loop START          saves START, START+1, ... until killed
 //   save_helper limited BYTES       one save with files limited to BYTES
@@ -18,11 +19,23 @@ void Save(int32_t visual, int32_t sound) { SaveBestTimes(visual, sound); }
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return 2;
+    if (argc < 2) return 2;
     const std::string mode = argv[1];
+    if (mode == "report") {
+        int32_t visual = 0, sound = 0;
+        LoadBestTimes(visual, sound);
+        std::printf("%d %d\n", visual, sound);
+        return 0;
+    }
+    if (argc < 3) return 2;
     const auto number = [&](int i) { return static_cast<int32_t>(std::strtol(argv[i], nullptr, 10)); };
     if (mode == "once" && argc == 4) {
-        Save(number(2), number(3));
+        try {
+            Save(number(2), number(3));
+        } catch (const Exception& error) {
+            std::puts(error.what());
+            return 1;
+        }
         return 0;
     }
     if (mode == "loop") {

@@ -2,6 +2,7 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -41,6 +42,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
         dup2(out, 1);
     }
     if (options.quiet) dup2(open("/dev/null", O_WRONLY), 2);
+    if (options.user && (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
+        _exit(126);
+    }
     execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }

@@ -20,6 +20,7 @@ struct ChildOptions {
     std::string stdoutPath;                // empty: inherited
     int stdoutFd = -1;                     // or this descriptor
     bool quiet = false;                    // stderr to /dev/null
+    std::optional<uid_t> user;             // run as this user and its group (needs root)
 };
 
 class ChildProcess {

@@ -51,6 +51,13 @@ XServer::XServer()
     XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
 }
 
+void XServer::Kill()
+{
+    display_ = nullptr;
+    process_->Signal(SIGKILL);
+    process_->WaitForExit(5s);
+}
+
 XServer::~XServer()
 {
     if (display_) XCloseDisplay(display_);

@@ -26,6 +26,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     const std::string& Name() const { return name_; }
+    // The server dies under its clients, as when the display goes away. Our own
+    // connection is dropped unclosed: any request on it would end this process.
+    void Kill();
     ::Display* Connection() const { return display_; }
 
 private:
