@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The comparison's timer: a QTimer that delivers one event per timeout.
 #include "qt_timer.h"
 

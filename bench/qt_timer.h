@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The comparison's timer: the program's Timer1 driven as a plain Qt program
 // would drive it, by a QTimer (Qt::PreciseTimer) with one event per timeout.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // One measured session: the program's window in this process, driven from a
 // second thread through XTest, with only the message box replaced.
 #pragma once

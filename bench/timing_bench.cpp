@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke]

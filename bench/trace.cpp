@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Where the layer's trace points go in the benchmark's build.
 #include "trace_sink.h"
 

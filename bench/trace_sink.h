@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Receives the layer's trace points; the benchmark's build compiles them in.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Any bytes as the best-time file: reading never crashes, hangs or reads past the value limit.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A write on any file, with any name and value: the value reads back, and only
 // the one line that holds it differs from the file before.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // One trial from "Testuj" to the response, and the series around it.
 #include <string>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The best time of each test, kept from one run to the next in "Vezizev.hsr".
 #pragma once
 

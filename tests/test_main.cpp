@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Runs the widget tests on Qt's offscreen platform, inside one application.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Where the main window's controls stand, in pixels at 96 dpi: the window's
 // layout, and where a person's pointer finds each control.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The program's entry: the application, its one window, the event loop.
 #include "services/application.h"
 #include "window/vezizev.h"

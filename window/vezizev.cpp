@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The main window: its controls, their layout, and the wiring of its events.
 #include "window/vezizev.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A push button; Space and Enter press it while it has the focus.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A bitmap with a pen and a brush, drawn pixel by pixel.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Colours by name, as 0xRRGGBB; clBtnFace and clWindowText follow the desktop.
 #pragma once
 

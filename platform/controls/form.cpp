@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A top-level window that owns its controls and timers.
 #include "controls/form.h"
 

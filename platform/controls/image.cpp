@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A picture surface with a canvas to draw on.
 #include "controls/image.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The pixels of a one-pixel line, clipped to a bitmap.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // An INI file in the program's data directory, read and written key by key.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The profile file on disk, read whole and replaced whole.
 #include "profile/profile_file.h"
 

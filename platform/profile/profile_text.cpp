@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // INI text as the Windows profile functions read and write it, on raw bytes.
 #include "profile/profile_text.h"
 

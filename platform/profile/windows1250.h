@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Windows-1250 text: conversion from UTF-8 and case folding of its letters.
 #pragma once
 

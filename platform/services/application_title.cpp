@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The application's title, derived from the executable's file name.
 #include "services/application_title.h"
 

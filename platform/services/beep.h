@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The default sound: a short tone on a playback stream kept open from start-up.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // 32-bit arithmetic that raises "Integer overflow" instead of wrapping.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The one place every event handler is called through, and the default
 // exception handler behind it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The one error type the layer raises; its message is what the person reads.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Qt's key codes mapped to the 16-bit virtual-key codes the program expects.
 #pragma once
 

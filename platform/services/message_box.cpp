@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Modal message boxes: the program's own messages and the error box.
 #include "services/message_box.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The end of a run that the person did not ask for.
 #include "services/session_end.h"
 

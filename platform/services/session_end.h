@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The end of a run that the person did not ask for: the session ends (SIGTERM,
 // SIGHUP, SIGINT, the session manager's quit) or the display goes away. The
 // best times of the run are saved then, exactly as a close saves them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Moments of the timing path, for the benchmark to take the time of. Only the
 // benchmark's build (TROVAK_TRACE) gives them a body; in the program a trace
 // point compiles to nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A hidden widget's pixels kept on the X server, ready to be copied on screen.
 #include "x11/prepainted_image.h"
 

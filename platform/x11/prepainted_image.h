@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A hidden widget's pixels, painted ahead of time and kept on the X server, so
 // that showing the widget puts them on screen with one copy request. A paint
 // right after a long blocking wait runs with cold caches and takes about a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Small services of the window system that several controls share.
 #include "x11/window_system.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The built program on a real X server, driven as a person drives it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Faults while the best times are saved never cost a stored time.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A process that saves best times, for tests that kill it or starve it of disk.
 //   save_helper report              prints the two times a start-up reads
 //   save_helper once VISUAL SOUND   one save, as the window's close does

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A thousand series in a row take no more memory than the first hundred.
 #include <malloc.h>
 

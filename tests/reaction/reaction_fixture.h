@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A fresh main window and reaction state, with boxes, wait and beep recorded.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A trial from "Testuj" to the response, and five of them in a series.
 #include <climits>
 #include <string>

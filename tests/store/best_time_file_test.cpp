@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The best times survive in "Vezizev.hsr", written as the profile functions write it.
 #include <gtest/gtest.h>
 

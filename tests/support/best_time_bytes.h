@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The best-time file's names as its bytes hold them, in Windows-1250, written
 // out by hand so that the tests do not take them from the code they check.
 #pragma once

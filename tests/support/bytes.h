@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A string of exactly the bytes of a literal, NULs included.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Child processes for tests, killed when the test process dies.
 #include "support/child_process.h"
 

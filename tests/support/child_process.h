@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Child processes for tests: started with extra environment, and killed when
 // the test process dies, so a crash leaves no server behind.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Stand-ins for the message boxes, the wait and the beep: they record and return at once.
 #pragma once
 

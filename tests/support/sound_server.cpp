@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A private PulseAudio server with a null sink, and a recorder of its monitor.
 #include "support/sound_server.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A fresh directory in the system's temporary folder ($TMPDIR, else /tmp),
 // removed with everything in it.
 #pragma once

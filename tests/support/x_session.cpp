@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A private X server, the program started on it, and a person's hands and eyes.
 #include "support/x_session.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // A private X server, the program started on it, and what a person's hands
 // and eyes do there: find windows, click, press keys, read pixels.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The main window starts as its layout table lays it out.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Lines are drawn up to, not including, their end point, and clipped to the bitmap.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Keys reach the form's handler only while the form itself has the focus.
 #include <gtest/gtest.h>
 

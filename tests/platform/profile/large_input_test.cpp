@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Huge and hostile best-time files read as the default, in time linear in their size.
 #include <gtest/gtest.h>
 

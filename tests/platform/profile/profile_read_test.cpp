@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // What a value reads as, for the file texts a person or another program may leave.
 #include <gtest/gtest.h>
 

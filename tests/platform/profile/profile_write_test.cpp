@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // What a write leaves in the file: one line changed, every other byte kept.
 #include <gtest/gtest.h>
 

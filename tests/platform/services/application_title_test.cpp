@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The application title comes from the executable's file name.
 #include <gtest/gtest.h>
 

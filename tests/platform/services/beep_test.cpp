@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The beep really reaches a sound server, and without one the bell rings.
 #include <gtest/gtest.h>
 

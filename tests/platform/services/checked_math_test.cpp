@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // 32-bit arithmetic raises "Integer overflow" instead of wrapping.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Every handler runs through one place that shows what it raises and goes on.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // The timer delivers one event per expiration, and none once disabled.
 #include <gtest/gtest.h>
 

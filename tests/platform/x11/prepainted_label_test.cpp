@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Showing a label copies its pixels, painted ahead of time, straight to the X
 // server. What appears must be exactly what Qt itself paints there.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
 // Runs the layer's tests that need a real X server: a private Xvfb, one application.
 #include <gtest/gtest.h>
 
