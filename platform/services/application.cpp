@@ -34,6 +34,8 @@ TApplication::TApplication(int& argc, char** argv)
       title_(ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString()))
 {
     Application = this;
+    // Docks find the launcher by it: it is the Wayland app_id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TROVAK_DESKTOP_ID));
     KeepKeymapOnKeyboardSwitch();
     // Opened now so that the first beep needs no connection set-up.
     DefaultBeep().Connect();

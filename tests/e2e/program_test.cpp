@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "support/best_time_bytes.h"
@@ -111,6 +112,16 @@ protected:
     }
 };
 
+// A key of the launcher's [Desktop Entry].
+std::string LauncherKey(const std::string& key)
+{
+    std::istringstream lines(ReadBytes(TROVAK_LAUNCHER));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
 TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
 {
     Program program(server, {Executable()}, Environment());
@@ -119,6 +130,8 @@ TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
     EXPECT_EQ(attributes.width, 1081);
     EXPECT_EQ(attributes.height, 713);
     EXPECT_FALSE(WordShown(window));
+    // A dock ties the window to its launcher by this.
+    EXPECT_EQ(screen.ClassName(window), LauncherKey("StartupWMClass"));
 
     screen.RequestClose(window);
     const auto status = program.WaitForExit(10s);

@@ -101,6 +101,16 @@ std::string Desktop::Title(Window window) const
     return title;
 }
 
+std::string Desktop::ClassName(Window window) const
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) return {};
+    std::string name = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
 std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
 {
     Window root, parent, *children = nullptr;

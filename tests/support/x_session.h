@@ -55,6 +55,7 @@ public:
     std::optional<Window> FindWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     std::vector<Window> WindowsTitled(const std::string& title) const;
     std::string Title(Window window) const;
+    std::string ClassName(Window window) const;  // the class half of WM_CLASS
     // Client-area size and position on the screen.
     XWindowAttributes Attributes(Window window) const;
     int RootX(Window window) const;
