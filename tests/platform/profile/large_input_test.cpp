@@ -34,16 +34,18 @@ double SecondsToRead(const std::string& file)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each case makes its file only when it runs: the table is registered in
+// every process of the test binary, and tens of MB per process add up.
 struct HostileCase {
     const char* name;
-    std::string file;
+    std::string (*make)();
 };
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFile, ReadsAsTheDefaultAndWritesOneWholeLine)
 {
-    const std::string& file = GetParam().file;
+    const std::string file = GetParam().make();
     EXPECT_FALSE(ReadProfileValue(file, kSection, kKey).has_value());
     const std::string written = WriteProfileValue(file, kSection, kKey, "200");
     EXPECT_EQ(ReadProfileValue(written, kSection, kKey), "200");
@@ -52,17 +54,17 @@ TEST_P(HostileFile, ReadsAsTheDefaultAndWritesOneWholeLine)
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFile,
     ::testing::Values(
-        HostileCase{"BinaryGarbage", Junk(1 << 20, 1)},
-        HostileCase{"NulBytes", std::string(1 << 20, '\0')},
-        HostileCase{"BytesWindows1250Lacks", std::string(100000, '\x81') + "\x98\x83\x88\x90"},
-        HostileCase{"OneHugeLine", std::string(16 << 20, 'x')},
-        HostileCase{"OneHugeUnclosedSection", "[" + std::string(16 << 20, 'y')},
+        HostileCase{"BinaryGarbage", [] { return Junk(1 << 20, 1); }},
+        HostileCase{"NulBytes", [] { return std::string(1 << 20, '\0'); }},
+        HostileCase{"BytesWindows1250Lacks", [] { return std::string(100000, '\x81') + "\x98\x83\x88\x90"; }},
+        HostileCase{"OneHugeLine", [] { return std::string(16 << 20, 'x'); }},
+        HostileCase{"OneHugeUnclosedSection", [] { return "[" + std::string(16 << 20, 'y'); }},
         HostileCase{"MillionsOfEmptySections", [] {
                         std::string s;
                         for (int i = 0; i < 2000000; ++i) s += "[]\n";
                         return s;
-                    }()},
-        HostileCase{"OnlyLineEnds", std::string(8 << 20, '\r')}),
+                    }},
+        HostileCase{"OnlyLineEnds", [] { return std::string(8 << 20, '\r'); }}),
     CaseName{});
 
 TEST(LargeFile, ReadTimeGrowsLinearly)
