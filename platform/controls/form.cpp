@@ -53,6 +53,7 @@ TForm::TForm() : TWinControl(new FormWindow(*this)) {}
 
 TForm::~TForm()
 {
+    FormDestroyed(*this);
     components_.clear();
     delete Widget();
 }

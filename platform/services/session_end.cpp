@@ -101,3 +101,8 @@ void EndSession(int exitCode)
 }
 
 void FormClosedForGood() { closed = true; }
+
+void FormDestroyed(const TForm& form)
+{
+    if (mainForm == &form) mainForm = nullptr;
+}

@@ -20,3 +20,6 @@ void EndSession(int exitCode);
 
 // The form closed normally: nothing is left to do at the end.
 void FormClosedForGood();
+
+// The form is being destroyed: the end of the process must not reach it.
+void FormDestroyed(const TForm& form);
