@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <cmath>
+
+#include "controls/layout_scale.h"
 #include "services/trace.h"
 #include "x11/window_system.h"
 
@@ -16,6 +19,11 @@ bool HoldsFocus(const QWidget& widget)
     return focus && (focus == &widget || widget.isAncestorOf(focus));
 }
 }  // namespace
+
+TControl::TControl(QWidget* widget)
+    : widget_(widget), left_(widget->x()), top_(widget->y()), width_(widget->width()), height_(widget->height())
+{
+}
 
 TControl::~TControl() = default;
 
@@ -40,13 +48,27 @@ void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, width, height);
+    left_ = left, top_ = top, width_ = width, height_ = height;
+    const double scale = LayoutScale();
+    const auto onScreen = [scale](int pixels) { return int(std::lround(pixels * scale)); };
+    // Edges, not sizes, are rounded, so that neighbours still meet.
+    widget_->setGeometry(onScreen(left), onScreen(top), onScreen(left + width) - onScreen(left),
+                         onScreen(top + height) - onScreen(top));
 }
 
-int TControl::Left() const { return widget_->x(); }
-int TControl::Top() const { return widget_->y(); }
-int TControl::Width() const { return widget_->width(); }
-int TControl::Height() const { return widget_->height(); }
+int TControl::Left() const { return left_; }
+int TControl::Top() const { return top_; }
+int TControl::Width() const { return width_; }
+int TControl::Height() const { return height_; }
+
+double TControl::LayoutScale() const { return LayoutScaleOf(*widget_); }
+
+void TControl::KeepWidgetSize()
+{
+    const double scale = LayoutScale();
+    width_ = int(std::lround(widget_->width() / scale));
+    height_ = int(std::lround(widget_->height() / scale));
+}
 
 void TControl::Repaint()
 {

@@ -21,6 +21,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
+    // In the layout's pixels; on screen they are multiplied by the form's LayoutScale().
     void SetBounds(int left, int top, int width, int height);
     int Left() const;
     int Top() const;
@@ -32,15 +33,20 @@ public:
     void Repaint();
 
     QWidget* Widget() const { return widget_; }
+    // 1, or less where the form had to shrink to fit the screen.
+    double LayoutScale() const;
 
 protected:
-    explicit TControl(QWidget* widget) : widget_(widget) {}
+    explicit TControl(QWidget* widget);
+    // For controls that size themselves: takes the widget's new size into the layout.
+    void KeepWidgetSize();
     // Called by Show() on a hidden control just before Qt shows it, for controls
     // that can put their pixels on screen faster than a paint.
     virtual void PutOnScreenAtOnce() {}
 
 private:
     QWidget* widget_;  // owned by the Qt parent chain, not by this object
+    int left_, top_, width_, height_;  // in the layout's pixels
 };
 
 // A control that holds other controls.

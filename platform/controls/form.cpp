@@ -5,9 +5,12 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWidget>
 
+#include "controls/layout_scale.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
 #include "services/session_end.h"
@@ -61,8 +64,34 @@ TForm::~TForm()
 void TForm::SetCaption(const std::string& caption) { Widget()->setWindowTitle(QString::fromStdString(caption)); }
 std::string TForm::Caption() const { return Widget()->windowTitle().toStdString(); }
 
-void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
-void TForm::SetClientSize(int width, int height) { Widget()->resize(width, height); }
+void TForm::SetPosition(int left, int top)
+{
+    wanted_.left = left, wanted_.top = top;
+    PlaceOnScreen();
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    wanted_.width = width, wanted_.height = height;
+    PlaceOnScreen();
+}
+
+void TForm::PlaceOnScreen()
+{
+    QWidget& window = *Widget();
+    const QScreen* screen = QGuiApplication::screenAt({wanted_.left, wanted_.top});
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen || wanted_.width <= 0 || wanted_.height <= 0) {
+        window.move(wanted_.left, wanted_.top);
+        if (wanted_.width > 0 && wanted_.height > 0) window.resize(wanted_.width, wanted_.height);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const screen_fit::Placement placed = screen_fit::Fit(wanted_, {free.x(), free.y(), free.width(), free.height()});
+    SetLayoutScale(window, placed.scale);
+    window.resize(placed.width, placed.height);
+    window.move(placed.left, placed.top);
+}
 
 void TForm::SetColor(TColor color)
 {
@@ -76,7 +105,7 @@ void TForm::SetColor(TColor color)
 void TForm::SetFontPointSize(int points)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(points);
+    font.setPointSizeF(points * LayoutScale());
     Widget()->setFont(font);
 }
 

@@ -12,6 +12,7 @@
 
 #include "controls/colors.h"
 #include "controls/control.h"
+#include "controls/screen_fit.h"
 #include "services/icon.h"
 
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
@@ -34,7 +35,9 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const;
-    // Position of the outer frame on the screen, size of the client area.
+    // Position of the outer frame on the screen, size of the client area. Where
+    // the screen's free area is smaller, the window moves and shrinks into it, and
+    // its controls and fonts shrink with it: set the size before placing controls.
     void SetPosition(int left, int top);
     void SetClientSize(int width, int height);
     void SetColor(TColor color);
@@ -58,5 +61,8 @@ public:
     void DoKeyDown(uint16_t key, TShiftState shift);
 
 private:
+    void PlaceOnScreen();
+
     std::vector<std::shared_ptr<void>> components_;
+    screen_fit::Area wanted_{0, 0, 0, 0};
 };

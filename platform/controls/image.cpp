@@ -19,7 +19,11 @@ protected:
         const TCanvas* canvas = image_.ExistingCanvas();
         if (!canvas) return;
         QPainter painter(this);
-        painter.drawImage(0, 0, canvas->Bitmap());
+        const QImage& bitmap = canvas->Bitmap();
+        if (bitmap.size() == size()) return painter.drawImage(0, 0, bitmap);
+        // The window was shrunk to fit the screen: the whole picture, smaller.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), bitmap);
     }
 
 private:

@@ -5,6 +5,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 #include "x11/prepainted_image.h"
 
 namespace {
@@ -22,6 +25,7 @@ void TLabel::SetCaption(const std::string& caption)
 {
     Text(*this)->setText(QString::fromStdString(caption));
     Widget()->adjustSize();
+    KeepWidgetSize();
     prepainted_->Invalidate();
 }
 
@@ -30,9 +34,10 @@ std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); 
 void TLabel::SetFontPixelHeight(int pixels)
 {
     QFont font = Widget()->font();
-    font.setPixelSize(pixels);
+    font.setPixelSize(std::max(1, int(std::lround(pixels * LayoutScale()))));
     Widget()->setFont(font);
     Widget()->adjustSize();
+    KeepWidgetSize();
 }
 
 // A label is the visual stimulus: its word must be on screen as soon as it is shown.

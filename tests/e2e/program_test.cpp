@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,12 @@ bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8
 
 class ProgramOnX : public ::testing::Test {
 protected:
+    explicit ProgramOnX(const std::string& screenSize = "1440x900x24") : server(screenSize) {}
+
     XServer server;
     Desktop screen{server};
+    // Screen pixels per layout pixel: more than 1 under QT_SCALE_FACTOR, less where the window shrank to fit.
+    double scale = 1;
     TempDirectory temporary{"trovak-e2e"};
     const fs::path& home = temporary.Path();
 
@@ -61,19 +66,26 @@ protected:
         if (!window) return 0;
         // Mapped is not yet painted: wait for the window's own background.
         EXPECT_TRUE(WaitUntil([&] { return !IsDark(screen.Grab(*window, 5, 5, 1, 1).at(0)); }, 5s));
+        scale = screen.Attributes(*window).width / double(layout::kClientWidth);
         return *window;
     }
 
+    // Where a person sees a point of the layout.
+    int Shown(int layoutPixels) const { return int(std::lround(layoutPixels * scale)); }
+
     void ClickInside(Window window, layout::Point at)
     {
-        screen.ClickAt(screen.RootX(window) + at.x, screen.RootY(window) + at.y);
+        screen.ClickAt(screen.RootX(window) + Shown(at.x), screen.RootY(window) + Shown(at.y));
     }
 
     bool WordShown(Window window)
     {
-        const auto pixels = screen.Grab(window, layout::kLabel1.left, layout::kLabel1.top, layout::kLabel1.width, layout::kLabel1.height);
+        const auto& word = layout::kLabel1;
+        const auto pixels = screen.Grab(window, Shown(word.left), Shown(word.top), Shown(word.width), Shown(word.height));
         return std::count_if(pixels.begin(), pixels.end(), IsDark) > 200;
     }
+
+    bool ChartShown(Window window) { return screen.Grab(window, Shown(20), Shown(20), 1, 1)[0] == 0xFFFFFFu; }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
     int DismissBoxes()
@@ -153,7 +165,7 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
         EXPECT_TRUE(WaitUntil([&] { return !WordShown(window); }, 2s)) << "the word stays";
     }
 
-    ASSERT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] == 0xFFFFFFu; }, 3s)) << "no chart";
+    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart";
     screen.SavePpm(window, (fs::path(TROVAK_ARTIFACTS) / "visual-series-chart.ppm").string());
     const auto chart = screen.Grab(window, 0, 0, layout::kClientWidth, layout::kClientHeight);
     // The grey average line: the one row drawn across the whole width. Five responses of the
@@ -175,9 +187,60 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
     EXPECT_GT(coloured, 1000) << "no time line";
 
     ClickInside(window, layout::kOk);
-    EXPECT_TRUE(WaitUntil([&] { return screen.Grab(window, 20, 20, 1, 1)[0] != 0xFFFFFFu; }, 3s)) << "chart stays";
+    EXPECT_TRUE(WaitUntil([&] { return !ChartShown(window); }, 3s)) << "chart stays";
     CloseAndExpectExitZero(window, program);
 }
+
+// Laptop screens: the whole window, the chart and "OK" among it, stays on screen.
+struct SmallScreenCase {
+    const char* name;
+    const char* screen;
+    const char* qtScaleFactor;
+    int width, height;  // of the screen
+};
+
+class SmallScreens : public ProgramOnX, public ::testing::WithParamInterface<SmallScreenCase> {
+protected:
+    SmallScreens() : ProgramOnX(GetParam().screen) {}
+};
+
+TEST_P(SmallScreens, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
+{
+    const SmallScreenCase& c = GetParam();
+    auto environment = Environment();
+    environment.push_back(std::string("QT_SCALE_FACTOR=") + c.qtScaleFactor);
+    Program program(server, {Executable()}, environment);
+    const Window window = MainWindow();
+    const XWindowAttributes client = screen.Attributes(window);
+    const int left = screen.RootX(window), top = screen.RootY(window);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + client.width, c.width);
+    EXPECT_LE(top + client.height, c.height);
+    // Shrunk evenly: the layout's shape, at the size of the screen.
+    EXPECT_NEAR(double(client.height) / client.width, double(layout::kClientHeight) / layout::kClientWidth, 0.002);
+
+    for (int trial = 1; trial <= 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        RunVisualTrial(window);
+        EXPECT_GE(DismissBoxes(), trial == 5 ? 2 : 1);
+        EXPECT_TRUE(WaitUntil([&] { return !WordShown(window); }, 2s)) << "the word stays";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart";
+    screen.SavePpm(window, (fs::path(TROVAK_ARTIFACTS) / (std::string("chart-") + c.name + ".ppm")).string());
+    // The chart's far corner is inside the window, and "OK" lies on it.
+    const auto corner = screen.Grab(window, client.width - 1, client.height - 1, 1, 1);
+    EXPECT_EQ(corner.at(0), 0xFFFFFFu) << "the chart is cut off";
+    ClickInside(window, layout::kOk);
+    EXPECT_TRUE(WaitUntil([&] { return !ChartShown(window); }, 3s)) << "OK is not where it is seen";
+    CloseAndExpectExitZero(window, program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, SmallScreens,
+                         ::testing::Values(SmallScreenCase{"At1366x768", "1366x768x24", "1", 1366, 768},
+                                           SmallScreenCase{"At1920x1080Scaled150", "1920x1080x24", "1.5", 1920, 1080},
+                                           SmallScreenCase{"At1280x720", "1280x720x24", "1", 1280, 720}),
+                         CaseName());
 
 TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
 {

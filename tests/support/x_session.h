@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 // Xvfb on a display number it picks itself (-displayfd), so runs never collide.
 class XServer {
 public:
-    XServer();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XServer(const std::string& screen = "1440x900x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
