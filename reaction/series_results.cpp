@@ -13,6 +13,14 @@ namespace {
 constexpr TColor kSegmentColour[2] = {clGreen, clRed};
 
 int32_t PlotY(int32_t height, int32_t ticks) { return CheckedSub(height, CheckedMul(ticks, kPixelsPerTick)); }
+
+// The chart in words, for whoever can't see it.
+std::string ChartDescription(int32_t average)
+{
+    std::string text = "Časy piatich pokusov: ";
+    for (size_t n = 1; n <= 5; ++n) text += std::to_string(Results[n]) + (n < 4 ? ", " : n == 4 ? " a " : " ms. ");
+    return text + "Priemer: " + std::to_string(average) + " ms.";
+}
 }  // namespace
 
 void ShowResults(TReactionForm& form)
@@ -39,6 +47,7 @@ void ShowResults(TReactionForm& form)
         canvas.Pen.Color = kSegmentColour[Results[n] > Results[n - 1]];
         canvas.LineTo(CheckedMul(static_cast<int32_t>(n - 1), step), PlotY(height, Results[n]));
     }
+    form.Image1->SetAccessibleDescription(ChartDescription(average));
     form.Image1->Show();
     form.Button2->Show();
 }

@@ -27,6 +27,7 @@ TForm1::TForm1()
     // Created bottom to top: the label lies above the chart, the panel and "OK" above both.
     Image1 = Own<TImage>(*this);
     Place(*Image1, layout::kImage1);
+    Image1->SetAccessibleName("Graf časov");
     Image1->Hide();
 
     Label1 = Own<TLabel>(*this);

@@ -61,6 +61,16 @@ int TControl::Top() const { return top_; }
 int TControl::Width() const { return width_; }
 int TControl::Height() const { return height_; }
 
+void TControl::SetAccessibleName(const std::string& name) { widget_->setAccessibleName(QString::fromStdString(name)); }
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    widget_->setAccessibleDescription(QString::fromStdString(description));
+}
+
+std::string TControl::AccessibleName() const { return widget_->accessibleName().toStdString(); }
+std::string TControl::AccessibleDescription() const { return widget_->accessibleDescription().toStdString(); }
+
 double TControl::LayoutScale() const { return LayoutScaleOf(*widget_); }
 
 void TControl::KeepWidgetSize()

@@ -32,6 +32,12 @@ public:
     // window system has the pixels.
     void Repaint();
 
+    // What a screen reader says of the control; nobody sees it.
+    void SetAccessibleName(const std::string& name);
+    void SetAccessibleDescription(const std::string& description);
+    std::string AccessibleName() const;
+    std::string AccessibleDescription() const;
+
     QWidget* Widget() const { return widget_; }
     // 1, or less where the form had to shrink to fit the screen.
     double LayoutScale() const;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "controls/accessible_role.h"
 #include "controls/layout_scale.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
@@ -52,7 +53,8 @@ private:
 
 }  // namespace
 
-TForm::TForm() : TWinControl(new FormWindow(*this)) {}
+// Qt calls a plain top-level widget a filler; a screen reader looks for a window.
+TForm::TForm() : TWinControl(new FormWindow(*this)) { SetAccessibleRole(*Widget(), QAccessible::Window); }
 
 TForm::~TForm()
 {

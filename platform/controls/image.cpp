@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "controls/accessible_role.h"
+
 namespace {
 
 class ImageSurface : public QWidget {
@@ -32,7 +34,10 @@ private:
 
 }  // namespace
 
-TImage::TImage(TWinControl& parent) : TControl(new ImageSurface(parent.Widget(), *this)) {}
+TImage::TImage(TWinControl& parent) : TControl(new ImageSurface(parent.Widget(), *this))
+{
+    SetAccessibleRole(*Widget(), QAccessible::Graphic);
+}
 TImage::~TImage() = default;
 
 TCanvas& TImage::Canvas()

@@ -5,7 +5,11 @@
 
 #include <QFrame>
 
+#include "controls/accessible_role.h"
+
 TPanel::TPanel(TWinControl& parent) : TWinControl(new QFrame(parent.Widget()))
 {
     static_cast<QFrame*>(Widget())->setFrameShape(QFrame::NoFrame);
+    // Not a "frame": to a screen reader that is a window of its own.
+    SetAccessibleRole(*Widget(), QAccessible::Grouping);
 }

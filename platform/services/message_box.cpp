@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "controls/accessible_role.h"
 #include "services/application.h"
 
 namespace {
@@ -42,6 +43,8 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     QDialog box;
     box.setWindowTitle(QString::fromStdString(Application ? Application->Title() : std::string()));
     box.setModal(true);
+    // A screen reader reads an alert's text, its label, as soon as it opens.
+    SetAccessibleRole(box, QAccessible::AlertMessage);
 
     auto* textLabel = new QLabel(DisplayText(text));
     textLabel->setTextFormat(Qt::PlainText);

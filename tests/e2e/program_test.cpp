@@ -12,14 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "support/accessibility_bus.h"
 #include "support/best_time_bytes.h"
 #include "support/case_name.h"
 #include "support/files.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
+#include "support/weston.h"
 #include "support/x_session.h"
 #include "window/layout.h"
 
@@ -152,6 +155,34 @@ TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
     EXPECT_EQ(status->code, 0);
 }
 
+// On Wayland a dock ties the window to its launcher by the app_id, which must be the launcher's name.
+TEST(ProgramOnWayland, TheWindowsAppIdIsTheLaunchersName)
+{
+    Weston weston;
+    const TempDirectory temporary{"trovak-e2e-wayland"};
+    const auto log = temporary.Path() / "wayland-debug.log";
+    ChildOptions options;
+    options.environment = weston.ClientEnvironment();
+    options.environment.push_back("WAYLAND_DEBUG=client");
+    options.environment.push_back("XDG_DATA_HOME=" + (temporary.Path() / "data").string());
+    options.stderrPath = log.string();
+    ChildProcess program({Executable()}, options);
+
+    const std::regex setAppId(R"re(xdg_toplevel@[0-9]+\.set_app_id\("([^"]*)"\))re");
+    std::string requests;
+    std::smatch appId;
+    ASSERT_TRUE(WaitUntil([&] {
+        requests = ReadBytes(log);
+        return std::regex_search(requests, appId, setAppId);
+    }, 15s, 100ms)) << "no window on weston";
+    EXPECT_EQ(appId[1].str(), fs::path(TROVAK_LAUNCHER).stem().string());
+
+    program.Signal(SIGTERM);
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->code, 143);
+}
+
 TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
 {
     Program program(server, {Executable()}, Environment());
@@ -241,6 +272,57 @@ INSTANTIATE_TEST_SUITE_P(Laptops, SmallScreens,
                                            SmallScreenCase{"At1920x1080Scaled150", "1920x1080x24", "1.5", 1920, 1080},
                                            SmallScreenCase{"At1280x720", "1280x720x24", "1", 1280, 720}),
                          CaseName());
+
+// With a screen reader: each box is an alert that carries its text, and the chart is told in words.
+TEST_F(ProgramOnX, AScreenReaderReadsTheTimesAsAlertsAndTheChartInWords)
+{
+    AccessibilityBus bus;
+    auto environment = Environment();
+    for (const std::string& variable : bus.ClientEnvironment()) environment.push_back(variable);
+    Program program(server, {Executable()}, environment);
+    const Window window = MainWindow();
+    const auto find = [&](const std::string& role, const std::regex& text, const char* field) {
+        std::string found;
+        WaitUntil([&] {
+            for (const auto& object : bus.Tree("trovak")) {
+                const std::string& value = std::string(field) == "name" ? object.name : object.description;
+                if (object.role == role && std::regex_match(value, text)) return found = value, true;
+            }
+            return false;
+        }, 10s, 200ms);
+        return found;
+    };
+    // An alert is read out with the labels inside it.
+    const auto alertText = [&](const std::regex& text) {
+        std::string found;
+        WaitUntil([&] {
+            const auto tree = bus.Tree("trovak");
+            for (size_t i = 0; i + 1 < tree.size(); ++i) {
+                if (tree[i].role != "alert") continue;
+                for (size_t j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j)
+                    if (tree[j].role == "label" && std::regex_match(tree[j].name, text)) return found = tree[j].name, true;
+            }
+            return false;
+        }, 10s, 200ms);
+        return found;
+    };
+
+    for (int trial = 1; trial <= 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        RunVisualTrial(window);
+        ASSERT_TRUE(screen.FindWindow("Trovak", 3s)) << "no box";
+        if (trial == 1) EXPECT_NE(alertText(std::regex("Čas: [0-9]+")), "") << "the time is no alert";
+        DismissBoxes();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart";
+    EXPECT_NE(find("image", std::regex("Graf časov"), "name"), "") << "the chart has no name";
+    const std::string words = find(
+        "image", std::regex("Časy piatich pokusov: [0-9]+, [0-9]+, [0-9]+, [0-9]+ a [0-9]+ ms\\. Priemer: [0-9]+ ms\\."),
+        "description");
+    EXPECT_NE(words, "") << "the chart is not told in words";
+    ClickInside(window, layout::kOk);
+    CloseAndExpectExitZero(window, program);
+}
 
 TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
 {

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeriesChart,
                   {{0, 0, clWhite}, {270, 613, clGreen}, {1080, 453, clGray}}}),
     CaseName{});
 
+TEST_F(SeriesChart, AScreenReaderIsToldTheFiveTimesAndTheAverage)
+{
+    ShowSeries({218, 230, 241, 205, 199});
+    EXPECT_EQ(form->Image1->AccessibleDescription(), "Časy piatich pokusov: 218, 230, 241, 205 a 199 ms. Priemer: 218 ms.");
+}
+
 TEST_F(SeriesChart, ClippedSegmentsStillReachTheEdges)
 {
     ShowSeries({0, 100, 100, 100, 900});

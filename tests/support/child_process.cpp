@@ -20,9 +20,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     for (const auto& add : options.environment) {
-        const auto key = add.substr(0, add.find('=') + 1);
+        const size_t equals = add.find('=');
+        const auto key = equals == std::string::npos ? add + "=" : add.substr(0, equals + 1);
         std::erase_if(environment, [&](const std::string& e) { return e.rfind(key, 0) == 0; });
-        environment.push_back(add);
+        if (equals != std::string::npos) environment.push_back(add);
     }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -44,6 +45,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
         dup2(out, 1);
     }
     if (options.quiet) dup2(open("/dev/null", O_WRONLY), 2);
+    if (!options.stderrPath.empty()) dup2(open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (options.user && (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
         _exit(126);
     }

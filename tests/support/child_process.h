@@ -17,11 +17,12 @@ struct ExitStatus {
 };
 
 struct ChildOptions {
-    std::vector<std::string> environment;  // "NAME=value", replacing inherited ones
+    std::vector<std::string> environment;  // "NAME=value", replacing inherited ones; "NAME" unsets
     int fd3 = -1;                          // passed to the child as its descriptor 3
     std::string stdoutPath;                // empty: inherited
     int stdoutFd = -1;                     // or this descriptor
     bool quiet = false;                    // stderr to /dev/null
+    std::string stderrPath;                // or to this file
     std::optional<uid_t> user;             // run as this user and its group (needs root)
 };
 
