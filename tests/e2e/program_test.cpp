@@ -311,7 +311,9 @@ TEST_F(ProgramOnX, AScreenReaderReadsTheTimesAsAlertsAndTheChartInWords)
         SCOPED_TRACE("trial " + std::to_string(trial));
         RunVisualTrial(window);
         ASSERT_TRUE(screen.FindWindow("Trovak", 3s)) << "no box";
-        if (trial == 1) EXPECT_NE(alertText(std::regex("Čas: [0-9]+")), "") << "the time is no alert";
+        if (trial == 1) {
+            EXPECT_NE(alertText(std::regex("Čas: [0-9]+")), "") << "the time is no alert";
+        }
         DismissBoxes();
     }
     ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart";
