@@ -64,7 +64,8 @@ protected:
 
     Window MainWindow()
     {
-        auto window = screen.FindWindow("Dorur edederuv", 10s);
+        // Generous: an ASan build on a loaded machine can take seconds to start.
+        auto window = screen.FindWindow("Dorur edederuv", 30s);
         EXPECT_TRUE(window) << "no main window";
         if (!window) return 0;
         // Mapped is not yet painted: wait for the window's own background.
