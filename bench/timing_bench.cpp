@@ -87,7 +87,7 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
     int monitor[2];
     if (pipe(monitor) != 0) throw std::runtime_error("pipe");
     ChildOptions recorderOptions;
-    recorderOptions.environment = {sound.ClientEnvironment(), "HOME=" + sound.Directory().string()};
+    recorderOptions.environment = {sound.PulseServer(), "HOME=" + sound.Directory().string()};
     recorderOptions.stdoutFd = monitor[1];
     recorderOptions.quiet = true;
     ChildProcess recorder({"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le", "--rate=48000",
@@ -101,9 +101,10 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
 
     const fs::path out = home / "session.txt";
     ChildOptions options;
-    options.environment = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", sound.ClientEnvironment(),
+    options.environment = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb",
                            "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
                            "BENCH_MONITOR_FD=" + std::to_string(monitor[0])};
+    for (const std::string& variable : sound.ClientEnvironment()) options.environment.push_back(variable);
     options.stdoutPath = out.string();
     {
         ChildProcess session({"/proc/self/exe", "--session", qtTimer ? "qt" : "timerfd", std::to_string(series)},
@@ -169,6 +170,62 @@ Startup MeasureStartup(const XServer& x, const fs::path& home, int runs)
     return s;
 }
 
+// Context switches of every thread of the sound server's processes so far.
+long ServerSwitches(const SoundServer& sound)
+{
+    long total = 0;
+    for (const pid_t pid : sound.ServerPids()) {
+        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code missing;
+        for (const auto& task : fs::directory_iterator(tasks, missing)) {
+            std::ifstream status(task.path() / "status");
+            std::string key;
+            long count = 0;
+            while (status >> key) {
+                if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+                    status >> count;
+                    total += count;
+                }
+            }
+        }
+    }
+    return total;
+}
+
+double ServerSwitchesPerSecond(const SoundServer& sound, std::chrono::seconds over)
+{
+    const long before = ServerSwitches(sound);
+    std::this_thread::sleep_for(over);
+    return static_cast<double>(ServerSwitches(sound) - before) / static_cast<double>(over.count());
+}
+
+// What the program costs the sound server while it sits in Ready: the server
+// alone, then with the program open, once its stream has rested and the sink
+// may have suspended (the stream rests 10 s after it opens).
+struct ServerIdle {
+    double without, with;
+    std::string sinkWith;
+};
+
+ServerIdle MeasureServerIdle(const XServer& x, const SoundServer& sound, const fs::path& home)
+{
+    ServerIdle idle{};
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    idle.without = ServerSwitchesPerSecond(sound, std::chrono::seconds(5));
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + (home / "data").string(),
+                                            "XDG_RUNTIME_DIR=" + (home / "run").string()};
+    for (const std::string& variable : sound.ClientEnvironment()) environment.push_back(variable);
+    Program program(x, {TROVAK_EXECUTABLE}, environment);
+    Desktop desktop(x);
+    const auto window = desktop.FindWindow("Dorur edederuv", std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(13));
+    idle.with = ServerSwitchesPerSecond(sound, std::chrono::seconds(5));
+    idle.sinkWith = sound.SinkState();
+    if (window) desktop.RequestClose(*window);
+    program.WaitForExit(std::chrono::seconds(10));
+    return idle;
+}
+
 void Row(const char* figure, const char* unit, const Stats& s)
 {
     std::printf("| %-34s | %-5s | %4zu | %9.3f | %9.3f | %8.3f | %9.3f |\n", figure, unit, s.n, s.median, s.mean, s.sd,
@@ -204,16 +261,22 @@ int main(int argc, char** argv)
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
     XServer x;
-    SoundServer sound;
+    SoundServer pulseAudio(SoundServerKind::PulseAudio);
+    SoundServer pipeWire(SoundServerKind::PipeWire);
 
     struct Condition {
         const char* name;
         bool qtTimer;
         bool loaded;
+        const SoundServer* sound;
     };
-    std::vector<Condition> conditions = {{"kernel timer, idle", false, false}, {"kernel timer, loaded", false, true},
-                                         {"QTimer, idle", true, false}, {"QTimer, loaded", true, true}};
-    if (smoke) conditions.resize(1);
+    std::vector<Condition> conditions = {{"kernel timer, idle", false, false, &pulseAudio},
+                                         {"PipeWire: kernel timer, idle", false, false, &pipeWire},
+                                         {"kernel timer, loaded", false, true, &pulseAudio},
+                                         {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
+                                         {"QTimer, idle", true, false, &pulseAudio},
+                                         {"QTimer, loaded", true, true, &pulseAudio}};
+    if (smoke) conditions.resize(2);  // one on each server
 
     std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
     std::printf("| %-34s | %-5s | %4s | %9s | %9s | %8s | %9s |\n", "figure", "unit", "n", "median", "mean", "SD", "max");
@@ -222,7 +285,7 @@ int main(int argc, char** argv)
                 std::string(10, '-').c_str(), std::string(11, '-').c_str());
     std::map<std::string, double> errorSpread;
     for (const auto& c : conditions) {
-        const SessionResult r = RunSessionProcess(x, sound, home, c.qtTimer, series, c.loaded);
+        const SessionResult r = RunSessionProcess(x, *c.sound, home, c.qtTimer, series, c.loaded);
         const auto& visual = r.trials.count("visual") ? r.trials.at("visual") : std::vector<Trial>{};
         const auto& heard = r.trials.count("sound") ? r.trials.at("sound") : std::vector<Trial>{};
         std::vector<Trial> both = visual;
@@ -244,6 +307,16 @@ int main(int argc, char** argv)
         errorSpread[p] = Summarise(Column(both, &Trial::error)).sd;
         std::fflush(stdout);
     }
+    for (const SoundServer* sound : {&pulseAudio, &pipeWire}) {
+        const char* name = sound == &pulseAudio ? "PulseAudio" : "PipeWire";
+        const ServerIdle idle = MeasureServerIdle(x, *sound, home);
+        std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %9s |\n",
+                    (std::string(name) + ": switches/s, no program").c_str(), "1/s", 1, idle.without, "", "", "");
+        std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %9s |\n",
+                    (std::string(name) + ": switches/s, Ready").c_str(), "1/s", 1, idle.with, "", "",
+                    idle.sinkWith.c_str());
+        std::fflush(stdout);
+    }
     const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
     Row("start-up to window mapped", "ms", Summarise(startup.mappedMs));
     Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
@@ -252,6 +325,7 @@ int main(int argc, char** argv)
                     errorSpread["QTimer, idle"] / errorSpread["kernel timer, idle"],
                     errorSpread["QTimer, loaded"] / errorSpread["kernel timer, loaded"]);
     }
-    std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches)\n");
+    std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches;\n"
+                " a server's switches/s in Ready are taken 13 s after the program opened, its max column is the sink's state)\n");
     return 0;
 }

@@ -10,7 +10,17 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
+
+#include "services/pipewire_output.h"
+
+namespace {
+// As on PipeWire: the stream rests this long after the last tone, or after a
+// wake that brought none, and the sink may then suspend.
+constexpr pa_usec_t kRestAfterTone = 5 * PA_USEC_PER_SEC;
+constexpr pa_usec_t kRestAfterWake = 10 * PA_USEC_PER_SEC;
+}  // namespace
 
 std::vector<int16_t> BeepTone()
 {
@@ -33,8 +43,35 @@ struct Beep::Stream {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    pa_time_event* restTimer = nullptr;
+    bool corked = false;
     std::atomic<bool> ready{false};
     std::vector<int16_t> tone = BeepTone();
+
+    // A corked stream asks nothing of the server, which may then suspend the sink.
+    static void OnRest(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* me = static_cast<Stream*>(self);
+        if (!me->ready || me->corked) return;
+        pa_operation_unref(pa_stream_cork(me->stream, 1, nullptr, nullptr));
+        me->corked = true;
+    }
+
+    void RestIn(pa_usec_t after)
+    {
+        if (!context) return;
+        if (restTimer) return pa_context_rttime_restart(context, restTimer, pa_rtclock_now() + after);
+        restTimer = pa_context_rttime_new(context, pa_rtclock_now() + after, OnRest, this);
+    }
+
+    void WakeLocked(pa_usec_t restAfter)
+    {
+        if (ready && corked) {
+            pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
+            corked = false;
+        }
+        RestIn(restAfter);
+    }
 
     static void OnStreamState(pa_stream* s, void* self)
     {
@@ -46,6 +83,8 @@ struct Beep::Stream {
         if (me->ready) {
             const std::vector<int16_t> silence(kBeepSampleRate * 20 / 1000);
             pa_stream_write(s, silence.data(), silence.size() * sizeof silence[0], nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
+            me->corked = false;
+            me->RestIn(kRestAfterWake);
         }
     }
 
@@ -72,6 +111,10 @@ struct Beep::Stream {
     void DropConnection()
     {
         ready = false;
+        if (restTimer) {
+            pa_threaded_mainloop_get_api(loop)->time_free(restTimer);
+            restTimer = nullptr;
+        }
         if (stream) {
             pa_stream_set_state_callback(stream, nullptr, nullptr);
             pa_stream_disconnect(stream);
@@ -101,6 +144,7 @@ Beep::Beep() = default;
 
 Beep::~Beep()
 {
+    pipewire_.reset();
     if (!stream_) return;
     pa_threaded_mainloop_lock(stream_->loop);
     stream_->DropConnection();
@@ -111,6 +155,10 @@ Beep::~Beep()
 
 void Beep::Connect()
 {
+    const char* pulseServer = std::getenv("PULSE_SERVER");
+    if (pipewire_ && !pipewire_->Connected()) pipewire_.reset();  // the server went away
+    if (!pipewire_ && !(pulseServer && *pulseServer)) pipewire_ = PipeWireOutput::Connect(BeepTone());
+    if (pipewire_) return;
     if (!stream_) {
         auto created = std::make_unique<Stream>();
         created->loop = pa_threaded_mainloop_new();
@@ -125,14 +173,32 @@ void Beep::Connect()
     pa_threaded_mainloop_unlock(stream_->loop);
 }
 
-bool Beep::Ready() const { return stream_ && stream_->ready; }
+bool Beep::Ready() const { return pipewire_ ? pipewire_->Ready() : stream_ && stream_->ready; }
+
+Beep::Server Beep::ConnectedTo() const
+{
+    if (pipewire_ && pipewire_->Connected()) return Server::PipeWire;
+    if (stream_ && stream_->ready) return Server::PulseAudio;
+    return Server::None;
+}
+
+void Beep::Wake()
+{
+    if (pipewire_) return pipewire_->Wake();
+    if (!stream_) return;
+    pa_threaded_mainloop_lock(stream_->loop);
+    stream_->WakeLocked(kRestAfterWake);
+    pa_threaded_mainloop_unlock(stream_->loop);
+}
 
 void Beep::Play()
 {
-    if (stream_) {
+    if (pipewire_ && pipewire_->Play()) return;
+    if (!pipewire_ && stream_) {
         pa_threaded_mainloop_lock(stream_->loop);
         bool played = false;
         if (stream_->ready) {
+            stream_->WakeLocked(kRestAfterTone);
             auto& tone = stream_->tone;
             // Written at the read index, the tone starts with the server's next
             // period instead of after whatever the stream last underran.
@@ -144,7 +210,11 @@ void Beep::Play()
     }
     QApplication::beep();
     if (!warned_) {
-        std::fputs("trovak: zvukový server nie je dostupný, namiesto tónu zaznie zvonček okna\n", stderr);
+        // Said as it is: a PipeWire without a session manager is there and links nothing.
+        std::fputs(pipewire_ && pipewire_->Connected()
+                       ? "trovak: zvukový server PipeWire neprehráva (beží správca relácie?), namiesto tónu zaznie zvonček okna\n"
+                       : "trovak: zvukový server nie je dostupný, namiesto tónu zaznie zvonček okna\n",
+                   stderr);
         warned_ = true;
     }
     Connect();

@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// The default sound: a short tone on a playback stream kept open from start-up.
+// The default sound: a short tone on a playback stream kept open from start-up,
+// natively on PipeWire where it answers, else through PulseAudio's protocol.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class PipeWireOutput;
 
 class Beep {
 public:
@@ -14,16 +17,24 @@ public:
     Beep(const Beep&) = delete;
     Beep& operator=(const Beep&) = delete;
 
-    // Connects to the sound server in the background; returns at once.
+    // Connects to the sound server in the background; returns at once. PULSE_SERVER,
+    // where set, chooses PulseAudio's protocol.
     void Connect();
-    // Starts the tone and returns at once. Without a sound server it rings the
-    // window system's bell, says so once on stderr and tries to connect again.
+    // Starts the tone and returns at once. Without a sound server that plays it
+    // rings the window system's bell, says why once on stderr and tries to connect again.
     void Play();
     // Whether the stream is open and a tone would reach the server.
     bool Ready() const;
+    // A tone may follow within seconds. Between trials the stream rests, so that
+    // the sound server and the card can sleep; this gets it running again.
+    void Wake();
+
+    enum class Server { None, PipeWire, PulseAudio };
+    Server ConnectedTo() const;
 
 private:
     struct Stream;
+    std::unique_ptr<PipeWireOutput> pipewire_;
     std::unique_ptr<Stream> stream_;
     bool warned_ = false;
 };

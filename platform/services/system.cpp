@@ -29,6 +29,8 @@ std::function<void(uint32_t)>& BeepReplacement()
 void Sleep(uint32_t milliseconds)
 {
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
+    // The wait comes before every stimulus: a resting sound stream has all of it to get running.
+    DefaultBeep().Wake();
     // An absolute deadline keeps the wait exact across signal interruptions.
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);

@@ -331,7 +331,7 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
 {
     SoundServer sound;
     auto environment = Environment();
-    environment.push_back(sound.ClientEnvironment());
+    for (const std::string& variable : sound.ClientEnvironment()) environment.push_back(variable);
     {
         SCOPED_TRACE("first run: a sound trial");
         Program program(server, {Executable()}, environment);

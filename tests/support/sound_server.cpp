@@ -21,32 +21,110 @@ namespace {
 constexpr int kRate = 48000;
 }
 
-SoundServer::SoundServer()
+SoundServer::SoundServer(SoundServerKind kind) : kind_(kind)
 {
-    const fs::path socket = Directory() / "native";
-    server_ = std::make_unique<ChildProcess>(
+    if (kind == SoundServerKind::PulseAudio) StartPulseAudio();
+    else StartPipeWire();
+}
+
+void SoundServer::StartPulseAudio()
+{
+    const fs::path socket = Directory() / "pulse" / "native";
+    fs::create_directories(socket.parent_path());
+    ChildOptions options;
+    options.environment = {"HOME=" + Directory().string(), "XDG_RUNTIME_DIR=" + Directory().string(),
+                           "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    options.quiet = true;
+    // The sink suspends after 1 s without a stream that plays, as a desktop's does after 5.
+    processes_.push_back(std::make_unique<ChildProcess>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
                                  "--disable-shm", "--load=module-null-sink sink_name=trovak_test rate=48000",
+                                 "--load=module-suspend-on-idle timeout=1",
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
-        [&] {
-            ChildOptions options;
-            options.environment = {"HOME=" + Directory().string(), "XDG_RUNTIME_DIR=" + Directory().string(),
-                                   "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-            options.quiet = true;
-            return options;
-        }());
+        options));
     for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(10ms);
     if (!fs::exists(socket)) throw std::runtime_error("pulseaudio did not start");
 }
 
-SoundServer::~SoundServer()
+void SoundServer::StartPipeWire()
 {
-    server_->Signal(SIGTERM);
-    server_->WaitForExit(3s);
-    server_.reset();
+    const std::string runtime = Directory().string();
+    const std::string bus = "unix:path=" + (Directory() / "bus").string();
+    ChildOptions options;
+    options.environment = {"HOME=" + runtime, "XDG_RUNTIME_DIR=" + runtime, "PIPEWIRE_RUNTIME_DIR=" + runtime,
+                           "DBUS_SESSION_BUS_ADDRESS=" + bus, "DISPLAY", "PULSE_SERVER", "PIPEWIRE_REMOTE"};
+    options.quiet = true;
+    options.stdoutPath = "/dev/null";
+    const auto start = [&](std::vector<std::string> argv, const fs::path& readyWhen) {
+        processes_.push_back(std::make_unique<ChildProcess>(argv, options));
+        for (int i = 0; i < 500 && !fs::exists(readyWhen); ++i) std::this_thread::sleep_for(10ms);
+        if (!fs::exists(readyWhen)) throw std::runtime_error(argv[0] + " did not start");
+    };
+    // wireplumber wants a session bus; this one is ours alone.
+    start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--address=" + bus},
+          Directory() / "bus");
+    start({"pipewire"}, Directory() / "pipewire-0");
+    if (kind_ == SoundServerKind::PipeWireWithoutSessionManager) return;
+    start({"wireplumber"}, Directory() / "pipewire-0");
+    start({"pipewire-pulse"}, Directory() / "pulse" / "native");
+    ChildProcess sink({"pw-cli", "create-node", "adapter",
+                       "{ factory.name=support.null-audio-sink node.name=trovak_test media.class=Audio/Sink "
+                       "object.linger=true audio.rate=48000 audio.position=[ FL FR ] "
+                       "session.suspend-timeout-seconds=1 }"},
+                      options);
+    sink.WaitForExit(10s);
+    // Ready once the session manager has taken the sink, and the pulse side shows it.
+    for (int i = 0; i < 100 && SinkState().empty(); ++i) std::this_thread::sleep_for(50ms);
+    if (SinkState().empty()) throw std::runtime_error("PipeWire has no null sink");
 }
 
-std::string SoundServer::ClientEnvironment() const { return "PULSE_SERVER=unix:" + (Directory() / "native").string(); }
+SoundServer::~SoundServer()
+{
+    for (auto process = processes_.rbegin(); process != processes_.rend(); ++process) {
+        (*process)->Signal(SIGTERM);
+        (*process)->WaitForExit(3s);
+    }
+}
+
+std::vector<pid_t> SoundServer::ServerPids() const
+{
+    std::vector<pid_t> pids;
+    // For PipeWire the first process is the session bus.
+    for (size_t i = kind_ == SoundServerKind::PulseAudio ? 0 : 1; i < processes_.size(); ++i) {
+        pids.push_back(processes_[i]->Pid());
+    }
+    return pids;
+}
+
+std::string SoundServer::PulseServer() const
+{
+    return "PULSE_SERVER=unix:" + (Directory() / "pulse" / "native").string();
+}
+
+std::vector<std::string> SoundServer::ClientEnvironment() const
+{
+    if (kind_ == SoundServerKind::PulseAudio) return {PulseServer(), "PIPEWIRE_RUNTIME_DIR=/nonexistent/trovak"};
+    return {"PIPEWIRE_RUNTIME_DIR=" + Directory().string(), "PULSE_SERVER", "PIPEWIRE_REMOTE"};
+}
+
+std::string SoundServer::SinkState() const
+{
+    const fs::path listing = Directory() / "sinks.txt";
+    ChildOptions options;
+    options.environment = {PulseServer(), "HOME=" + Directory().string()};
+    options.stdoutPath = listing.string();
+    options.quiet = true;
+    ChildProcess pactl({"pactl", "list", "short", "sinks"}, options);
+    if (!pactl.WaitForExit(5s)) return {};
+    std::ifstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("trovak_test") == std::string::npos) continue;
+        for (const char* state : {"RUNNING", "IDLE", "SUSPENDED"}) {
+            if (line.find(state) != std::string::npos) return state;
+        }
+    }
+    return {};
+}
 
 MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Directory() / "monitor.raw")
 {
@@ -55,7 +133,7 @@ MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Dir
                                  "--channels=1", "--latency-msec=5"},
         [&] {
             ChildOptions options;
-            options.environment = {server.ClientEnvironment(), "HOME=" + server.Directory().string()};
+            options.environment = {server.PulseServer(), "HOME=" + server.Directory().string()};
             options.stdoutPath = file_.string();
             options.quiet = true;
             return options;

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// A private PulseAudio server with a null sink, and a recorder of its monitor.
+// A private sound server, PulseAudio or PipeWire, with a null sink named
+// trovak_test, and a recorder of its monitor.
 #pragma once
 
 #include <chrono>
@@ -10,23 +11,43 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "support/child_process.h"
 #include "support/temp_directory.h"
 
+// The last: PipeWire with no session manager, which links no stream to a sink.
+enum class SoundServerKind { PulseAudio, PipeWire, PipeWireWithoutSessionManager };
+
 class SoundServer {
 public:
-    SoundServer();  // throws when pulseaudio cannot start
+    // PipeWire comes as a desktop has it: pipewire, wireplumber on a session bus of
+    // its own, and pipewire-pulse. Throws when a server cannot start.
+    explicit SoundServer(SoundServerKind kind = SoundServerKind::PulseAudio);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
 
-    // "PULSE_SERVER=unix:…": what a client needs to reach this server.
-    std::string ClientEnvironment() const;
+    SoundServerKind Kind() const { return kind_; }
+    // What a client needs to reach this server, and only it: "NAME=value", or
+    // "NAME" for a variable to unset.
+    std::vector<std::string> ClientEnvironment() const;
+    // "PULSE_SERVER=unix:…": the pulse protocol, which both servers speak.
+    std::string PulseServer() const;
     const std::filesystem::path& Directory() const { return directory_.Path(); }
+    // The null sink's state as pactl names it: RUNNING, IDLE or SUSPENDED.
+    std::string SinkState() const;
+    // The processes that serve sound (not the session bus): pulseaudio, or
+    // pipewire, wireplumber and pipewire-pulse.
+    std::vector<pid_t> ServerPids() const;
 
 private:
-    TempDirectory directory_{"trovak-pulse"};
-    std::unique_ptr<ChildProcess> server_;
+    void StartPulseAudio();
+    void StartPipeWire();
+
+    SoundServerKind kind_;
+    TempDirectory directory_{"trovak-sound"};
+    std::vector<std::unique_ptr<ChildProcess>> processes_;  // started in order, stopped in reverse
 };
 
 // Records the null sink's monitor, mono 16-bit at 48 kHz, until Stop().

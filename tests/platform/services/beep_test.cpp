@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// The beep really reaches a sound server, and without one the bell rings.
+// The beep really reaches a sound server, PulseAudio or PipeWire, rests between
+// trials so that the sink can suspend, and without a server that plays the bell rings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,22 +17,53 @@ using namespace std::chrono_literals;
 
 bool WaitReady(const Beep& beep)
 {
-    for (int i = 0; i < 300 && !beep.Ready(); ++i) std::this_thread::sleep_for(10ms);
+    // Generous: four servers starting side by side on two cores take their time.
+    for (int i = 0; i < 1000 && !beep.Ready(); ++i) std::this_thread::sleep_for(10ms);
     return beep.Ready();
 }
 
-class BeepOnASoundServer : public ::testing::Test {
-protected:
-    SoundServer server;
-    void SetUp() override { setenv("PULSE_SERVER", server.ClientEnvironment().substr(13).c_str(), 1); }
-    void TearDown() override { unsetenv("PULSE_SERVER"); }
+bool WaitForSinkState(const SoundServer& server, const std::string& state, std::chrono::seconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (server.SinkState() != state) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(200ms);
+    }
+    return true;
+}
+
+// This process talks to the given server alone, as the program would in its session.
+void UseOnly(const std::vector<std::string>& environment)
+{
+    for (const std::string& variable : environment) {
+        const size_t equals = variable.find('=');
+        if (equals == std::string::npos) unsetenv(variable.c_str());
+        else setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+}
+
+const std::vector<std::string> kNoServer = {"PULSE_SERVER=unix:/nonexistent/trovak/native",
+                                            "PIPEWIRE_RUNTIME_DIR=/nonexistent/trovak"};
+
+struct ServerCase {
+    const char* name;
+    SoundServerKind kind;
+    Beep::Server connectsTo;
 };
 
-TEST_F(BeepOnASoundServer, TheToneIsInTheRecording)
+class BeepOnASoundServer : public ::testing::TestWithParam<ServerCase> {
+protected:
+    SoundServer server{GetParam().kind};
+    void SetUp() override { UseOnly(server.ClientEnvironment()); }
+    void TearDown() override { UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"}); }
+};
+
+TEST_P(BeepOnASoundServer, TheToneIsInTheRecording)
 {
     Beep beep;
     beep.Connect();
     ASSERT_TRUE(WaitReady(beep)) << "no stream to the server";
+    EXPECT_EQ(beep.ConnectedTo(), GetParam().connectsTo);
     MonitorRecording recording(server);
     recording.WaitUntilRecording();
     beep.Play();
@@ -42,7 +74,7 @@ TEST_F(BeepOnASoundServer, TheToneIsInTheRecording)
 }
 
 // The stream is readied with a write of its own; nothing of it may be heard.
-TEST_F(BeepOnASoundServer, OpeningTheStreamIsSilent)
+TEST_P(BeepOnASoundServer, OpeningTheStreamIsSilent)
 {
     MonitorRecording recording(server);
     recording.WaitUntilRecording();
@@ -53,7 +85,7 @@ TEST_F(BeepOnASoundServer, OpeningTheStreamIsSilent)
     EXPECT_TRUE(FindToneBursts(recording.Stop()).empty());
 }
 
-TEST_F(BeepOnASoundServer, EveryBeepOfASessionSounds)
+TEST_P(BeepOnASoundServer, EveryBeepOfASessionSounds)
 {
     Beep beep;
     beep.Connect();
@@ -69,9 +101,36 @@ TEST_F(BeepOnASoundServer, EveryBeepOfASessionSounds)
     for (const auto& burst : bursts) EXPECT_NEAR(static_cast<double>(burst.length) / 48.0, 150.0, 15.0);
 }
 
+// Between trials the program costs the server and the card nothing; a trial's
+// wait wakes the stream, and its tone sounds in full.
+TEST_P(BeepOnASoundServer, TheIdleStreamLetsTheSinkSuspendAndAWakeBringsTheToneBack)
+{
+    Beep beep;
+    beep.Connect();
+    ASSERT_TRUE(WaitReady(beep));
+    EXPECT_TRUE(WaitForSinkState(server, "SUSPENDED", 30s)) << "the sink stays " << server.SinkState();
+    EXPECT_TRUE(beep.Ready()) << "a resting stream still plays";
+
+    beep.Wake();
+    std::this_thread::sleep_for(3s);  // the shortest wait before a stimulus
+    EXPECT_NE(server.SinkState(), "SUSPENDED") << "a wake leaves the sink asleep";
+    MonitorRecording recording(server);
+    recording.WaitUntilRecording();
+    beep.Play();
+    std::this_thread::sleep_for(400ms);
+    const auto bursts = FindToneBursts(recording.Stop());
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, BeepOnASoundServer,
+                         ::testing::Values(ServerCase{"PulseAudio", SoundServerKind::PulseAudio, Beep::Server::PulseAudio},
+                                           ServerCase{"PipeWire", SoundServerKind::PipeWire, Beep::Server::PipeWire}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST(BeepWithoutASoundServer, RingsTheBellAndSaysSoOnce)
 {
-    setenv("PULSE_SERVER", "unix:/nonexistent/trovak/native", 1);
+    UseOnly(kNoServer);
     Beep beep;
     beep.Connect();
     std::this_thread::sleep_for(100ms);  // the failed connection is reported by libpulse's own thread
@@ -80,25 +139,42 @@ TEST(BeepWithoutASoundServer, RingsTheBellAndSaysSoOnce)
     beep.Play();
     beep.Play();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    unsetenv("PULSE_SERVER");
+    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
     EXPECT_NE(said.find("zvukový server nie je dostupný"), std::string::npos) << said;
     EXPECT_EQ(said.find("zvukový server", said.find("zvukový server") + 1), std::string::npos) << "said twice";
+}
+
+// PipeWire with no session manager is there, and never links the stream to a sink.
+TEST(BeepWithoutASoundServer, APipeWireThatDoesNotPlayRingsTheBellAndSaysSo)
+{
+    SoundServer server(SoundServerKind::PipeWireWithoutSessionManager);
+    UseOnly(server.ClientEnvironment());
+    Beep beep;
+    beep.Connect();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(beep.Ready());
+    EXPECT_EQ(beep.ConnectedTo(), Beep::Server::PipeWire);
+    ::testing::internal::CaptureStderr();
+    beep.Play();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
+    EXPECT_NE(said.find("PipeWire neprehráva"), std::string::npos) << said;
 }
 
 TEST(BeepWithoutASoundServer, ConnectsOnceAServerAppears)
 {
     Beep beep;
-    setenv("PULSE_SERVER", "unix:/nonexistent/trovak/native", 1);
+    UseOnly(kNoServer);
     beep.Connect();
     std::this_thread::sleep_for(100ms);
     ::testing::internal::CaptureStderr();
     beep.Play();
     ::testing::internal::GetCapturedStderr();
     SoundServer server;
-    setenv("PULSE_SERVER", server.ClientEnvironment().substr(13).c_str(), 1);
+    UseOnly(server.ClientEnvironment());
     beep.Play();  // still the bell, but it tries again
     EXPECT_TRUE(WaitReady(beep));
-    unsetenv("PULSE_SERVER");
+    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
 }
 
 }  // namespace

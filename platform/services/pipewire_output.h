@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// The beep's tone on a native PipeWire stream. Through PipeWire's pulse server
+// a stream can't ask for less than about 5 ms per graph cycle, and its tone
+// started two cycles after the write (10 ms); a native node asks for 128 samples.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PipeWireOutput {
+public:
+    // Null where no PipeWire server answers.
+    static std::unique_ptr<PipeWireOutput> Connect(std::vector<int16_t> tone);
+    ~PipeWireOutput();
+    PipeWireOutput(const PipeWireOutput&) = delete;
+    PipeWireOutput& operator=(const PipeWireOutput&) = delete;
+
+    // Linked to a sink, so that a tone would be heard: running or resting.
+    bool Ready() const;
+    // Whether the server is still there; without a session manager it may be
+    // there and never link the stream.
+    bool Connected() const;
+    // Starts the tone at the next graph cycle; false where it can't be heard.
+    bool Play();
+    // A tone may follow within seconds: the graph runs again.
+    void Wake();
+
+private:
+    struct Node;
+    explicit PipeWireOutput(std::unique_ptr<Node> node);
+    std::unique_ptr<Node> node_;
+};
