@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
-//   trovak_bench [--trials-per-mode N] [--smoke]
+//   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy.
 #include <poll.h>
@@ -251,9 +251,11 @@ int main(int argc, char** argv)
     }
     int series = 6;  // 30 trials per mode
     bool smoke = false;
+    std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
         if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
+        if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) onlyServer = argv[++i];
     }
 
     const TempDirectory temporary("trovak-bench");
@@ -277,6 +279,10 @@ int main(int argc, char** argv)
                                          {"QTimer, idle", true, false, &pulseAudio},
                                          {"QTimer, loaded", true, true, &pulseAudio}};
     if (smoke) conditions.resize(2);  // one on each server
+    if (!onlyServer.empty()) {
+        const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
+        std::erase_if(conditions, [&](const Condition& c) { return c.sound != kept; });
+    }
 
     std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
     std::printf("| %-34s | %-5s | %4s | %9s | %9s | %8s | %9s |\n", "figure", "unit", "n", "median", "mean", "SD", "max");

@@ -83,8 +83,7 @@ struct Beep::Stream {
         if (me->ready) {
             const std::vector<int16_t> silence(kBeepSampleRate * 20 / 1000);
             pa_stream_write(s, silence.data(), silence.size() * sizeof silence[0], nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
-            me->corked = false;
-            me->RestIn(kRestAfterWake);
+            me->corked = true;  // it opens at rest, and the silence plays at the first wake
         }
     }
 
@@ -105,7 +104,9 @@ struct Beep::Stream {
         const auto tenMilliseconds = static_cast<uint32_t>(pa_usec_to_bytes(10000, &format));
         const pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMilliseconds, static_cast<uint32_t>(-1),
                                   static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
-        pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
+        pa_stream_connect_playback(stream, nullptr, &attr,
+                                   static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED),
+                                   nullptr, nullptr);
     }
 
     void DropConnection()

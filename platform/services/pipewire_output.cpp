@@ -43,6 +43,7 @@ struct PipeWireOutput::Node {
     std::atomic<bool> negotiated{false};
     std::atomic<bool> streaming{false};
     std::atomic<bool> resting{false};
+    bool opened = false;  // it has run once, linked and negotiated
     std::atomic<bool> connected{true};
 
     ~Node()
@@ -79,6 +80,12 @@ struct PipeWireOutput::Node {
     {
         auto* me = static_cast<Node*>(self);
         me->streaming = state == PW_STREAM_STATE_STREAMING;
+        // Once linked and running it rests at once: nothing runs until a trial's wait wakes it.
+        if (me->streaming && !me->opened) {
+            me->opened = true;
+            pw_stream_set_active(me->stream, false);
+            me->resting = true;
+        }
         if (state == PW_STREAM_STATE_UNCONNECTED || state == PW_STREAM_STATE_ERROR) {
             me->negotiated = false;
             me->connected = false;
@@ -175,7 +182,6 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Connect(std::vector<int16_t> ton
     if (pw_stream_connect(node->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) return nullptr;
 
     node->restTimer = pw_loop_add_timer(pw_thread_loop_get_loop(node->loop), Node::OnRestTimer, node.get());
-    node->RestIn(kRestAfterWakeSeconds);
     if (pw_thread_loop_start(node->loop) < 0) return nullptr;
     return std::unique_ptr<PipeWireOutput>(new PipeWireOutput(std::move(node)));
 }
