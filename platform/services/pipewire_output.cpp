@@ -12,6 +12,12 @@
 
 #include "services/beep.h"
 
+// libpipewire's calls (pw_loop_*, pw_core_add_listener) are macros built on GNU
+// statement expressions, which clang's checks would flag at every call.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-statement-expression"
+#endif
+
 namespace {
 
 // 64 samples a cycle: a tone starts within about 1.3 ms of the request, and
@@ -63,7 +69,7 @@ struct PipeWireOutput::Node {
         if (!buffer) return;
         spa_data& data = buffer->buffer->datas[0];
         if (auto* samples = static_cast<int16_t*>(data.data)) {
-            uint32_t frames = data.maxsize / sizeof(int16_t);
+            uint32_t frames = data.maxsize / static_cast<uint32_t>(sizeof(int16_t));
             if (buffer->requested) frames = std::min(frames, static_cast<uint32_t>(buffer->requested));
             if (me->startTone.exchange(false)) me->position = 0;
             for (uint32_t i = 0; i < frames; ++i) {
