@@ -20,9 +20,10 @@
 
 namespace {
 
-// 64 samples a cycle: a tone starts within about 1.3 ms of the request, and
-// reaches the sink in that cycle or the next.
-constexpr char kNodeLatency[] = "128/48000";
+// 256 samples a cycle (5.3 ms): a tone starts at the next cycle. At 64 and at
+// 128 the graph dropped samples from the middle of tones on a loaded machine
+// (servers without real-time priority); a tone with a gap is worse than a later one.
+constexpr char kNodeLatency[] = "256/48000";
 
 // While no trial runs the stream rests, so that the server and the sound card
 // may sleep. Every stimulus comes after a wait of at least 3 s, and the wait
