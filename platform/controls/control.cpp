@@ -9,7 +9,7 @@
 
 #include "controls/layout_scale.h"
 #include "services/trace.h"
-#include "x11/window_system.h"
+#include "services/window_system.h"
 
 namespace {
 // Whether the widget, or a child of it, holds its window's keyboard focus.
@@ -29,13 +29,14 @@ TControl::~TControl() = default;
 
 void TControl::Show()
 {
-    if (widget_->isHidden()) PutOnScreenAtOnce();
+    if (widget_->isHidden()) onScreenAtOnce_ = PutOnScreenAtOnce();
     widget_->show();
 }
 
 void TControl::Hide()
 {
     const bool hadFocus = HoldsFocus(*widget_);
+    onScreenAtOnce_ = false;
     widget_->hide();
     // Qt would pass the focus along the tab chain; the form itself takes it here,
     // so that the form's key handler sees the next keys.
@@ -82,7 +83,12 @@ void TControl::KeepWidgetSize()
 
 void TControl::Repaint()
 {
-    widget_->repaint();
+    // A paint now would only repeat the prepared pixels, and keep the window
+    // system from taking them first: Xwayland would handle the paint's requests
+    // before it passes the word on, and on Wayland Qt would make a new
+    // window-sized buffer first, its old ones still unreleased after a wait.
+    if (!onScreenAtOnce_) widget_->repaint();
+    onScreenAtOnce_ = false;
     SyncWithWindowSystem();
     Trace(TracePoint::PaintFlushed);
 }

@@ -29,7 +29,9 @@ public:
     int Height() const;
 
     // Paints the control now, not at the next idle pass, and waits until the
-    // window system has the pixels.
+    // window system has the pixels. Where Show() put them there at once, they
+    // are there already: Qt paints the same pixels at its next idle pass, after
+    // the window system has taken the prepared ones.
     void Repaint();
 
     // What a screen reader says of the control; nobody sees it.
@@ -47,11 +49,12 @@ protected:
     // For controls that size themselves: takes the widget's new size into the layout.
     void KeepWidgetSize();
     // Called by Show() on a hidden control just before Qt shows it, for controls
-    // that can put their pixels on screen faster than a paint.
-    virtual void PutOnScreenAtOnce() {}
+    // that can put their pixels on screen faster than a paint. True when it did.
+    virtual bool PutOnScreenAtOnce() { return false; }
 
 private:
     QWidget* widget_;  // owned by the Qt parent chain, not by this object
+    bool onScreenAtOnce_ = false;  // since the last Show(), until the next Repaint()
     int left_, top_, width_, height_;  // in the layout's pixels
 };
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "x11/prepainted_image.h"
+#include "controls/prepainted_image.h"
 
 namespace {
 QLabel* Text(const TControl& control) { return static_cast<QLabel*>(control.Widget()); }
@@ -41,4 +41,4 @@ void TLabel::SetFontPixelHeight(int pixels)
 }
 
 // A label is the visual stimulus: its word must be on screen as soon as it is shown.
-void TLabel::PutOnScreenAtOnce() { prepainted_->Present(); }
+bool TLabel::PutOnScreenAtOnce() { return prepainted_->Present(); }

@@ -18,7 +18,7 @@ public:
     void SetFontPixelHeight(int pixels);
 
 protected:
-    void PutOnScreenAtOnce() override;
+    bool PutOnScreenAtOnce() override;
 
 private:
     PrepaintedImage* prepainted_;  // a child of the widget

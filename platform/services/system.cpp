@@ -12,6 +12,7 @@
 #include "services/application.h"
 #include "services/beep.h"
 #include "services/trace.h"
+#include "x11/xwayland_buffers.h"
 
 namespace {
 std::function<void(uint32_t)>& SleepReplacement()
@@ -26,22 +27,41 @@ std::function<void(uint32_t)>& BeepReplacement()
 }
 }  // namespace
 
+namespace {
+timespec After(const timespec& start, uint32_t milliseconds)
+{
+    timespec at = start;
+    at.tv_sec += static_cast<time_t>(milliseconds / 1000);
+    at.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_sec += 1;
+        at.tv_nsec -= 1000000000L;
+    }
+    return at;
+}
+
+// An absolute deadline keeps the wait exact across signal interruptions.
+void SleepUntil(const timespec& deadline)
+{
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+}  // namespace
+
 void Sleep(uint32_t milliseconds)
 {
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
     // The wait comes before every stimulus: a resting sound stream has all of it to get running.
     DefaultBeep().Wake();
-    // An absolute deadline keeps the wait exact across signal interruptions.
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    if (OnXwayland()) {
+        for (const uint32_t at : BufferKeepAliveTimes(milliseconds)) {
+            SleepUntil(After(start, at));
+            KeepWindowBuffersInUse();
+        }
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    SleepUntil(After(start, milliseconds));
 }
 
 void MessageBeep(uint32_t type)

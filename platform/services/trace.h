@@ -11,6 +11,7 @@ enum class TracePoint {
     KeyDown,        // a key reached the form, before its handler
     BeepStarted,    // the default sound was asked for
     PaintFlushed,   // a repaint is on the window system's side
+    PreparedPixelsSent,  // pixels painted ahead went to the window system
 };
 
 #ifdef TROVAK_TRACE

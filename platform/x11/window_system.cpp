@@ -25,7 +25,7 @@ xcb_connection_t* XcbConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-void SyncWithWindowSystem()
+void SyncWithXServer()
 {
     xcb_connection_t* connection = XcbConnection();
     if (!connection) return;

@@ -8,9 +8,8 @@ struct xcb_connection_t;
 // Qt's own connection to the X server; null off X11.
 xcb_connection_t* XcbConnection();
 
-// Blocks until the X server has processed every request sent so far, so that
-// painted pixels are really on screen. Does nothing off X11.
-void SyncWithWindowSystem();
+// Blocks until the X server has processed every request sent so far. Does nothing off X11.
+void SyncWithXServer();
 
 // The X server tells every client when the core keyboard's source device
 // changes, which it does at the first key a new client sees, and Qt then

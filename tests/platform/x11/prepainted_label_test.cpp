@@ -9,7 +9,7 @@
 
 #include "controls/form.h"
 #include "controls/label.h"
-#include "x11/window_system.h"
+#include "services/window_system.h"
 
 #include "support/x_session.h"  // after the program's headers: X11's macros clash with them
 
@@ -38,6 +38,9 @@ protected:
         QTest::qWait(100);  // the word is painted ahead at an idle pass
     }
 
+    // What Qt itself paints, at its next idle pass.
+    void LetQtPaint() { QTest::qWait(50); }
+
     // The label's area as the X server has it now, after every request Qt sent.
     std::vector<uint32_t> OnScreen()
     {
@@ -51,8 +54,9 @@ TEST_F(PrepaintedLabel, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
 {
     const auto before = OnScreen();
     word->Show();  // no event is processed between this and the next read
-    const auto shown = OnScreen();
     word->Repaint();
+    const auto shown = OnScreen();
+    LetQtPaint();
     const auto painted = OnScreen();
     ASSERT_FALSE(painted.empty());
     EXPECT_NE(shown, before) << "the word was not on screen at once";
@@ -65,14 +69,27 @@ TEST_F(PrepaintedLabel, ACaptionChangedWhileHiddenIsShownAsTheNewText)
     QTest::qWait(50);
     word->Show();
     const auto shown = OnScreen();
+    LetQtPaint();
+    EXPECT_EQ(shown, OnScreen());
+}
+
+// Nothing prepared for the new caption yet: Repaint() must paint it itself, at once.
+TEST_F(PrepaintedLabel, AWordShownBeforeItIsPreparedIsPaintedByRepaintAtOnce)
+{
+    const auto before = OnScreen();
+    word->SetCaption("Iné!");
+    word->Show();
     word->Repaint();
+    const auto shown = OnScreen();
+    EXPECT_NE(shown, before) << "nothing on screen after Repaint()";
+    LetQtPaint();
     EXPECT_EQ(shown, OnScreen());
 }
 
 TEST_F(PrepaintedLabel, ShownAgainAfterHidingIsStillExact)
 {
     word->Show();
-    word->Repaint();
+    LetQtPaint();
     const auto painted = OnScreen();
     word->Hide();
     QTest::qWait(50);

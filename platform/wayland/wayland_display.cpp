@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// Qt's own connection to the Wayland compositor, and what the layer binds on it.
+#include "wayland/wayland_display.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+wl_display* QtsDisplay()
+{
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+}
+
+struct Bound {
+    WaylandGlobals globals;
+    wl_registry* registry = nullptr;
+    bool complete = false;
+
+    static void OnGlobal(void* self, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
+    {
+        auto& g = static_cast<Bound*>(self)->globals;
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+            // 4 has damage_buffer.
+            if (version >= 4)
+                g.compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+            g.subcompositor = static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+            g.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        }
+    }
+    static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+    ~Bound()
+    {
+        if (globals.shm) wl_shm_destroy(globals.shm);
+        if (globals.subcompositor) wl_subcompositor_destroy(globals.subcompositor);
+        if (globals.compositor) wl_compositor_destroy(globals.compositor);
+        if (registry) wl_registry_destroy(registry);
+        if (globals.queue) wl_event_queue_destroy(globals.queue);
+    }
+};
+
+Bound*& Instance()
+{
+    static Bound* bound = nullptr;
+    return bound;
+}
+
+// Qt closes its connection after the post routines: let go of ours first.
+void Forget()
+{
+    delete Instance();
+    Instance() = nullptr;
+}
+
+Bound* Binding()
+{
+    if (Instance()) return Instance();
+    wl_display* display = QtsDisplay();
+    if (!display) return nullptr;
+    auto* bound = new Bound;
+    Instance() = bound;
+    qAddPostRoutine(Forget);
+    bound->globals.display = display;
+    bound->globals.queue = wl_display_create_queue(display);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), bound->globals.queue);
+    bound->registry = wl_display_get_registry(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    static const wl_registry_listener listener{Bound::OnGlobal, Bound::OnGlobalRemove};
+    wl_registry_add_listener(bound->registry, &listener, bound);
+    wl_display_roundtrip_queue(display, bound->globals.queue);
+    const WaylandGlobals& g = bound->globals;
+    bound->complete = g.compositor && g.subcompositor && g.shm;
+    return bound;
+}
+
+}  // namespace
+
+const WaylandGlobals* LayerWaylandGlobals()
+{
+    Bound* bound = Binding();
+    return bound && bound->complete ? &bound->globals : nullptr;
+}
+
+wl_surface* WaylandSurfaceOf(const QWindow& window)
+{
+    if (!QtsDisplay() || !window.handle()) return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", const_cast<QWindow*>(&window)));
+}
+
+void RoundTripWithCompositor()
+{
+    if (Bound* bound = Binding()) wl_display_roundtrip_queue(bound->globals.display, bound->globals.queue);
+}

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// Qt's own connection to the Wayland compositor, and what the layer binds on it.
+#pragma once
+
+struct wl_compositor;
+struct wl_display;
+struct wl_event_queue;
+struct wl_shm;
+struct wl_subcompositor;
+struct wl_surface;
+class QWindow;
+
+// Globals of the layer's own on Qt's connection. Their events come on a queue
+// that only the layer dispatches, so that Qt never sees them.
+struct WaylandGlobals {
+    wl_display* display = nullptr;
+    wl_event_queue* queue = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+};
+
+// Null off Wayland, or where the compositor lacks one of them.
+const WaylandGlobals* LayerWaylandGlobals();
+
+// Qt's surface for a window; null off Wayland or before the window is shown.
+wl_surface* WaylandSurfaceOf(const QWindow& window);
+
+// Blocks until the compositor has handled every request sent so far; Qt only
+// sends them when its event loop next runs. Does nothing off Wayland.
+void RoundTripWithCompositor();

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// Keeps Xwayland's buffers of the program's windows in use through a wait.
+#include "x11/xwayland_buffers.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "x11/window_system.h"
+
+namespace {
+constexpr uint32_t kEvery = 500;       // well inside Xwayland's one second
+constexpr uint32_t kLastBefore = 250;  // weston's repaint loop ends about 30 ms after a commit
+}  // namespace
+
+bool OnXwayland()
+{
+    xcb_connection_t* c = XcbConnection();
+    if (!c) return false;
+    static xcb_connection_t* asked = nullptr;
+    static bool xwayland = false;
+    if (asked != c) {
+        asked = c;
+        // Xwayland names its screens' outputs so; from version 23 it also has an extension of that name.
+        for (const QScreen* screen : QGuiApplication::screens())
+            xwayland = xwayland || screen->name().startsWith(QLatin1String("XWAYLAND"));
+        constexpr char name[] = "XWAYLAND";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        xwayland = xwayland || (reply && reply->present);
+        std::free(reply);
+    }
+    return xwayland;
+}
+
+std::vector<uint32_t> BufferKeepAliveTimes(uint32_t waitMs)
+{
+    std::vector<uint32_t> times;
+    if (waitMs <= kLastBefore) return times;
+    for (uint32_t at = waitMs - kLastBefore;; at -= kEvery) {
+        times.insert(times.begin(), at);
+        if (at < kEvery) break;
+    }
+    return times;
+}
+
+void KeepWindowBuffersInUse()
+{
+    xcb_connection_t* c = XcbConnection();
+    if (!c) return;
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isExposed() || !window->handle()) continue;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        xcb_copy_area(c, id, id, gc, 0, 0, 0, 0, 1, 1);
+        xcb_free_gc(c, gc);
+    }
+    xcb_flush(c);
+}
