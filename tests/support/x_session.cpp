@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,10 +43,12 @@ XServer::XServer(const std::string& screen)
         }());
     close(pipeFds[1]);
     std::string number;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    char c = 0;
+    // A server that never says its number is as good as none: fail, and say so.
+    pollfd said{pipeFds[0], POLLIN, 0};
+    while (poll(&said, 1, 20000) == 1 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
     close(pipeFds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    if (number.empty() || c != '\n') throw std::runtime_error("Xvfb did not start within 20 s");
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) throw std::runtime_error("cannot open " + name_);
@@ -113,18 +116,21 @@ std::string Desktop::ClassName(Window window) const
 
 std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
 {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
     std::vector<Window> found;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
-            Title(children[i]) == title) {
-            found.push_back(children[i]);
+    // A window manager puts each top-level window into a frame of its own: look one level down too.
+    const std::function<void(Window, int)> look = [&](Window parent, int depth) {
+        Window root, up, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+            if (Title(children[i]) == title) found.push_back(children[i]);
+            else if (depth == 0) look(children[i], 1);
         }
-    }
-    if (children) XFree(children);
+        if (children) XFree(children);
+    };
+    look(DefaultRootWindow(display_), 0);
     return found;
 }
 
@@ -167,6 +173,12 @@ int Desktop::RootY(Window window) const
 void Desktop::Focus(Window window) const
 {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::MoveTo(int rootX, int rootY) const
+{
+    XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
     XSync(display_, False);
 }
 

@@ -33,6 +33,7 @@ public:
     // connection is dropped unclosed: any request on it would end this process.
     void Kill();
     ::Display* Connection() const { return display_; }
+    pid_t Pid() const { return process_->Pid(); }
 
 private:
     std::unique_ptr<ChildProcess> process_;
@@ -63,6 +64,7 @@ public:
     int RootY(Window window) const;
 
     void Focus(Window window) const;  // as a window manager does for a new window
+    void MoveTo(int rootX, int rootY) const;
     void ClickAt(int rootX, int rootY) const;
     void PressKey(unsigned long keysym) const;  // XK_space, XK_Return, ...
     void RequestClose(Window window) const;     // WM_DELETE_WINDOW, as the close box sends it

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// The built program where its users are: on a Wayland desktop (weston),
+// natively and through Xwayland, seen and driven as a person does, through
+// weston's output window and its seat.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/best_time_bytes.h"
+#include "support/case_name.h"
+#include "support/files.h"
+#include "support/temp_directory.h"
+#include "support/weston.h"
+#include "support/x_session.h"
+#include "window/layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Executable()
+{
+    const char* other = std::getenv("TROVAK_UNDER_TEST");
+    return other && *other ? other : TROVAK_EXECUTABLE;
+}
+
+bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80; }
+
+enum class Client { Xwayland, NativeWayland };
+
+struct DesktopCase {
+    const char* name;
+    Client client;
+};
+
+class OnWeston : public ::testing::TestWithParam<DesktopCase> {
+protected:
+    XServer screen{"1600x1000x24"};  // what a person sees, weston's output in it, and where their hands are
+    Desktop person{screen};
+    Weston weston{screen};
+    TempDirectory temporary{"trovak-e2e-desktop"};
+    const fs::path& home = temporary.Path();
+
+    std::vector<std::string> Environment() const
+    {
+        auto environment = GetParam().client == Client::Xwayland ? weston.XwaylandClientEnvironment()
+                                                                 : weston.ClientEnvironment();
+        environment.push_back("HOME=" + home.string());
+        environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        return environment;
+    }
+
+    // The main window's client area on weston's output.
+    std::optional<OutputArea> Content() const
+    {
+        if (GetParam().client == Client::NativeWayland) return weston.ContentArea("Dorur edederuv");
+        // An X window's place, read from Xwayland, whose screen is weston's.
+        ::Display* x = XOpenDisplay(weston.XwaylandDisplay().c_str());
+        if (!x) return std::nullopt;
+        std::optional<OutputArea> area;
+        const Desktop xwayland(x);
+        if (const auto window = xwayland.FindWindow("Dorur edederuv", 0ms)) {
+            const XWindowAttributes a = xwayland.Attributes(*window);
+            area = OutputArea{xwayland.RootX(*window), xwayland.RootY(*window), a.width, a.height};
+        }
+        XCloseDisplay(x);
+        return area;
+    }
+
+    void Save(const std::string& name) const
+    {
+        person.SavePpm(DefaultRootWindow(screen.Connection()),
+                       (fs::path(TROVAK_ARTIFACTS) / (std::string("weston-") + GetParam().name + "-" + name + ".ppm")).string());
+    }
+
+    long DarkPixels(const OutputArea& content, const layout::Bounds& at) const
+    {
+        const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), content.left + at.left,
+                                        content.top + at.top, at.width, at.height);
+        return std::count_if(pixels.begin(), pixels.end(), IsDark);
+    }
+
+    void Click(const OutputArea& content, layout::Point at) const
+    {
+        person.ClickAt(content.left + at.x, content.top + at.y);
+    }
+
+    // Dismisses every message box with Enter, as a person would; returns how many.
+    int DismissBoxes() const
+    {
+        int dismissed = 0;
+        std::vector<int> boxes;
+        while (WaitUntil([&] { return !(boxes = weston.WindowsTitled("Trovak")).empty(); },
+                         dismissed == 0 ? 3000ms : 1000ms, 50ms)) {
+            std::this_thread::sleep_for(200ms);  // weston gives a new window the keyboard
+            person.PressKey(XK_Return);
+            const int box = boxes.front();
+            if (!WaitUntil([&] {
+                    const auto open = weston.WindowsTitled("Trovak");
+                    return std::find(open.begin(), open.end(), box) == open.end();
+                }, 3s, 50ms)) {
+                Save("box-stays");
+                ADD_FAILURE() << "box stays open";
+                return dismissed;
+            }
+            ++dismissed;
+        }
+        return dismissed;
+    }
+
+    // The close box: the rightmost dark mark on the title bar, whoever draws the frame.
+    void ClickCloseBox(const OutputArea& content) const
+    {
+        // Inside the content's columns: a frame's shadow beyond them is dark too.
+        const int top = content.top - 26, height = 22, left = content.left + content.width / 2,
+                  width = content.width / 2;
+        const auto bar = person.Grab(DefaultRootWindow(screen.Connection()), left, top, width, height);
+        int right = -1;
+        for (int x = width - 1; x >= 0 && right < 0; --x)
+            for (int y = 0; y < height; ++y)
+                if (IsDark(bar.at(static_cast<size_t>(y * width + x)))) right = x;
+        ASSERT_GE(right, 0) << "no close box on the title bar";
+        long sumX = 0, sumY = 0, count = 0;
+        for (int x = std::max(0, right - 14); x <= right; ++x)
+            for (int y = 0; y < height; ++y)
+                if (IsDark(bar.at(static_cast<size_t>(y * width + x)))) sumX += x, sumY += y, ++count;
+        person.ClickAt(left + static_cast<int>(sumX / count), top + static_cast<int>(sumY / count));
+    }
+};
+
+TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
+{
+    ChildOptions options;
+    options.environment = Environment();
+    options.stderrPath = (home / "program.log").string();
+    ChildProcess program({Executable()}, options);
+
+    std::optional<OutputArea> content;
+    ASSERT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms))
+        << "no window on weston; the program said: " << ReadBytes(home / "program.log");
+    // Weston's X window manager places an X window's frame at its next commit, which a hover brings.
+    person.MoveTo(content->left + content->width / 2, content->top + content->height / 4);
+    std::this_thread::sleep_for(500ms);
+    content = Content();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->width, layout::kClientWidth);
+    EXPECT_EQ(content->height, layout::kClientHeight);
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 10s)) << "no panel";
+
+    Click(*content, layout::kTestuj);
+    const auto clicked = std::chrono::steady_clock::now();
+    person.MoveTo(content->left + 10, content->top + 10);  // weston draws the pointer into the picture
+    // The wait is 3 s at the least: the person sees the panel go at once, and nothing else.
+    for (const auto after : {600ms, 2500ms}) {
+        std::this_thread::sleep_until(clicked + after);
+        const long panel = DarkPixels(*content, layout::kPanel1);
+        if (panel != 0) Save("panel-" + std::to_string(after.count()));
+        EXPECT_EQ(panel, 0) << "the panel is still seen " << after.count() << " ms in";
+        EXPECT_EQ(DarkPixels(*content, layout::kLabel1), 0) << "the word came early";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 5s, 1ms)) << "no word";
+    Save("word");
+    std::this_thread::sleep_for(200ms);
+    person.PressKey(XK_space);
+    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, 2s)) << "the word stays";
+    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 2s)) << "no panel again";
+
+    ClickCloseBox(*content);
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running after the close box";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    const std::string file = ReadBytes(home / "data" / "trovak" / "Vezizev.hsr");
+    const size_t at = file.find(kVisualKeyBytes + "=");
+    ASSERT_NE(at, std::string::npos) << file;
+    const int visual = std::stoi(file.substr(at + kVisualKeyBytes.size() + 1));
+    EXPECT_GT(visual, 150) << file;
+    EXPECT_LT(visual, 600) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnWeston,
+                         ::testing::Values(DesktopCase{"Xwayland", Client::Xwayland},
+                                           DesktopCase{"NativeWayland", Client::NativeWayland}),
+                         CaseName());
+
+}  // namespace
