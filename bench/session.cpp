@@ -4,16 +4,21 @@
 // second thread through XTest, with only the message box replaced.
 #include "session.h"
 
+#include "cpu_watch.h"
 #include "qt_timer.h"
 #include "trace_sink.h"
 
-// The program's headers come before X11's, whose macros (Button1, ...) they would clash with.
+// The program's headers and Qt's come before X11's, whose macros (Button1, Bool, ...) they would clash with.
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "services/application.h"
 #include "services/message_box.h"
 #include "services/timer.h"
 #include "window/layout.h"
 #include "window/vezizev.h"
 
+#include "support/weston.h"
 #include "support/x_session.h"
 
 #include <X11/Xlib.h>
@@ -34,6 +39,7 @@
 #include <deque>
 #include <memory>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <mutex>
 #include <optional>
@@ -93,7 +99,7 @@ PressWindow PressBetween(double sent, double replied, std::optional<Time> server
 struct Observed {
     std::mutex mutex;
     std::condition_variable changed;
-    double timerStarted = 0, timerStopped = 0, beepStarted = 0, paintFlushed = 0, keyDown = 0;
+    double timerStarted = 0, timerStopped = 0, beepStarted = 0, paintFlushed = 0, preparedSent = 0, keyDown = 0;
     double cpuAtStart = 0, cpuTiming = 0;  // % of a core over the last trial's timing
     int timeBoxes = 0;
     long lastTicks = -1;
@@ -184,22 +190,44 @@ private:
     std::thread thread_;
 };
 
+// Where the program's window is and where the bench looks and types: the
+// program's own Xvfb, or weston's output window in an Xvfb of its own, with the
+// program on Xwayland or natively on Wayland.
+enum class Stack { Xvfb, Xwayland, Wayland };
+
+Stack StackOfThisSession()
+{
+    const char* stack = std::getenv("BENCH_STACK");
+    if (stack && std::strcmp(stack, "xwayland") == 0) return Stack::Xwayland;
+    if (stack && std::strcmp(stack, "wayland") == 0) return Stack::Wayland;
+    return Stack::Xvfb;
+}
+
+bool Dark(uint32_t pixel) { return pixel < 0x404040; }
+
 class Driver {
 public:
-    Driver(Observed& observed, const SessionOptions& options) : observed_(observed), options_(options), random_(options.seed)
+    Driver(Observed& observed, const SessionOptions& options)
+        : observed_(observed), options_(options), random_(options.seed), stack_(StackOfThisSession())
     {
-        display_ = XOpenDisplay(nullptr);
+        const char* screen = std::getenv("BENCH_SCREEN");
+        display_ = XOpenDisplay(screen && *screen ? screen : nullptr);
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~Driver() { XCloseDisplay(display_); }
 
     void Run()
     {
-        window_ = Desktop(display_).FindWindow("Dorur edederuv", std::chrono::seconds(30)).value_or(0);
+        if (!Locate()) {
+            std::printf("lost window\n");
+            std::fflush(stdout);
+            return Quit();
+        }
         // The program's key events come here too, for the server's time of each press.
-        if (window_) XSelectInput(display_, window_, KeyPressMask);
+        XSelectInput(display_, pressWindow_, KeyPressMask);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         MeasureIdleCpu();
+        WatchCpu();
         const int fd = std::getenv("BENCH_MONITOR_FD") ? std::atoi(std::getenv("BENCH_MONITOR_FD")) : -1;
         for (int s = 0; s < options_.seriesPerMode; ++s) Series(false, nullptr);
         if (fd >= 0) {
@@ -207,10 +235,86 @@ public:
             Click(layout::kSoundTest);
             for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, &tone);
         }
-        Desktop(display_).RequestClose(window_);
+        Quit();
     }
 
 private:
+    static constexpr char kTitle[] = "Dorur edederuv";
+
+    // From this thread, and on Wayland, where no close request can be sent from outside.
+    static void Quit() { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); }
+
+    // The client area's top left on the screen the bench looks at.
+    bool Locate()
+    {
+        Desktop screen(display_);
+        if (stack_ == Stack::Xvfb) {
+            pressWindow_ = screen.FindWindow(kTitle, std::chrono::seconds(30)).value_or(0);
+            if (!pressWindow_) return false;
+            origin_ = {screen.RootX(pressWindow_), screen.RootY(pressWindow_)};
+            return true;
+        }
+        // Weston reads the keyboard through its output window.
+        pressWindow_ = screen.FindWindow("Weston Compositor - screen0", std::chrono::seconds(10)).value_or(0);
+        if (!pressWindow_) return false;
+        for (int look = 0; look < 2; ++look) {
+            const auto found = stack_ == Stack::Xwayland ? OnXwayland() : OnWeston();
+            if (!found) return false;
+            origin_ = *found;
+            // Weston's X window manager places an X window's frame at its next commit, which a hover brings.
+            screen.MoveTo(origin_.x + layout::kClientWidth / 2, origin_.y + 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return true;
+    }
+
+    // The window's place, read from Xwayland, whose screen is weston's.
+    std::optional<layout::Point> OnXwayland() const
+    {
+        Display* xwayland = XOpenDisplay(nullptr);
+        if (!xwayland) return std::nullopt;
+        std::optional<layout::Point> at;
+        const Desktop program(xwayland);
+        if (const auto window = program.FindWindow(kTitle, std::chrono::seconds(30)))
+            at = layout::Point{program.RootX(*window), program.RootY(*window)};
+        XCloseDisplay(xwayland);
+        return at;
+    }
+
+    // A native window's place, which only weston knows.
+    static std::optional<layout::Point> OnWeston()
+    {
+        std::optional<OutputArea> area;
+        WaitUntil([&] { return (area = ContentAreaIn(ReadSceneGraph({}), kTitle)).has_value(); },
+                  std::chrono::seconds(30), std::chrono::milliseconds(100));
+        if (!area) return std::nullopt;
+        return layout::Point{area->left, area->top};
+    }
+
+    // This process without the bench's threads, and the servers the parent named.
+    void WatchCpu()
+    {
+        std::vector<CpuWatch::Target> targets = {{"program", getpid(), {gettid(), cpu_.ThreadId()}}};
+        const auto pid = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value ? static_cast<pid_t>(std::atoi(value)) : 0;
+        };
+        pid_t xserver = pid("BENCH_XSERVER_PID");
+        const pid_t weston = pid("BENCH_WESTON_PID");
+        if (!xserver && weston) {
+            // Xwayland is weston's child, started for the first X client.
+            std::ifstream children("/proc/" + std::to_string(weston) + "/task/" + std::to_string(weston) + "/children");
+            for (pid_t child = 0; children >> child;) {
+                std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+                std::string name;
+                if (comm >> name && name == "Xwayland") xserver = child;
+            }
+        }
+        targets.push_back({"xserver", xserver, {}});
+        targets.push_back({"weston", weston, {}});
+        cpu_.Watch(targets);
+    }
+
     void MeasureIdleCpu()
     {
         rusage before{}, after{};
@@ -225,17 +329,21 @@ private:
         std::fflush(stdout);
     }
 
-    // With no window manager the window sits where the program put it.
-    void Click(layout::Point at)
+    void Click(layout::Point at) { Desktop(display_).ClickAt(origin_.x + at.x, origin_.y + at.y); }
+
+    long DarkPixels(int left, int top, int width, int height)
     {
-        Desktop(display_).ClickAt(layout::kFormPosition.x + at.x, layout::kFormPosition.y + at.y);
+        const auto pixels = Desktop(display_).Grab(DefaultRootWindow(display_), origin_.x + left, origin_.y + top, width, height);
+        return std::count_if(pixels.begin(), pixels.end(), Dark);
     }
 
-    bool WordVisible()
+    // One row through the middle of the word.
+    bool WordVisible() { return DarkPixels(layout::kLabel1.left, layout::kLabel1.top + 40, 180, 1) > 3; }
+
+    bool PanelVisible()
     {
-        // One row through the middle of the word.
-        const auto strip = Desktop(display_).Grab(window_, layout::kLabel1.left, layout::kLabel1.top + 40, 180, 1);
-        return std::count_if(strip.begin(), strip.end(), [](uint32_t pixel) { return pixel < 0x404040; }) > 3;
+        const auto& panel = layout::kPanel1;
+        return DarkPixels(panel.left, panel.top, panel.width, panel.height) > 0;
     }
 
     void Series(bool sound, ToneWatch* tone)
@@ -254,6 +362,13 @@ private:
         }();
         const double clicked = Now();
         Click(layout::kTestuj);
+        // A compositor draws the pointer into the picture: out of the way of the panel and the word.
+        Desktop(display_).MoveTo(origin_.x + 10, origin_.y + 10);
+        // Every wait is 3 s at the least.
+        SleepUntil(clicked + 1000);
+        const bool panelGone = !PanelVisible();
+        SleepUntil(clicked + 2800);
+        cpu_.Arm(true);
         double seen = 0, recorderDelay = 0;
         if (sound) {
             const ToneWatch::Onset onset = tone->OnsetAfter(clicked, 7000);
@@ -272,21 +387,23 @@ private:
             }
         }
         if (seen == 0) {
+            cpu_.Arm(false);
             std::printf("lost %s\n", sound ? "sound" : "visual");
             return;
         }
         const double delay = std::uniform_real_distribution<double>(150, 600)(random_);
         SleepUntil(seen + delay);
+        cpu_.Arm(false);
         const KeyCode space = XKeysymToKeycode(display_, XK_space);
         XEvent stale;
-        while (XCheckTypedWindowEvent(display_, window_, KeyPress, &stale)) {
+        while (XCheckTypedWindowEvent(display_, pressWindow_, KeyPress, &stale)) {
         }
         const double before = Now();
         XTestFakeKeyEvent(display_, space, True, CurrentTime);
         XSync(display_, False);
         const double replied = Now();
         XEvent press{};
-        const bool stamped = XCheckTypedWindowEvent(display_, window_, KeyPress, &press);
+        const bool stamped = XCheckTypedWindowEvent(display_, pressWindow_, KeyPress, &press);
         const PressWindow window = PressBetween(before, replied, stamped ? press.xkey.time : std::optional<Time>());
         const double pressed = window.Middle();
         XTestFakeKeyEvent(display_, space, False, CurrentTime);
@@ -296,12 +413,16 @@ private:
         observed_.changed.wait_for(lock, std::chrono::seconds(3), [&] { return observed_.timeBoxes > boxesBefore; });
         const double trueDelay = pressed - seen;
         const double ticks = static_cast<double>(observed_.lastTicks);
-        const double onset = seen - (sound ? observed_.beepStarted : observed_.timerStarted);
-        const double rate = ticks / (observed_.timerStopped - observed_.timerStarted);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f\n", sound ? "sound" : "visual", ticks,
-                    trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
-                    observed_.paintFlushed - observed_.timerStarted, observed_.keyDown - pressed, recorderDelay,
-                    window.Width());
+        const double started = observed_.timerStarted;
+        const double onset = seen - (sound ? observed_.beepStarted : started);
+        const double rate = ticks / (observed_.timerStopped - started);
+        // The program's own share: until the word's request or commit left the process.
+        const double share = (observed_.preparedSent > started ? observed_.preparedSent : observed_.paintFlushed) - started;
+        const std::vector<double> cpu = cpu_.Used(started - 90, started + 90);
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f\n",
+                    sound ? "sound" : "visual", ticks, trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
+                    observed_.paintFlushed - started, observed_.keyDown - pressed, recorderDelay, window.Width(),
+                    started, seen, share, panelGone ? 1 : 0, cpu.at(0), cpu.at(1), cpu.at(2));
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -310,8 +431,11 @@ private:
     Observed& observed_;
     const SessionOptions& options_;
     std::mt19937 random_;
+    Stack stack_;
     Display* display_ = nullptr;
-    Window window_ = 0;
+    Window pressWindow_ = 0;  // where the X server sends the key presses
+    layout::Point origin_{0, 0};
+    CpuWatch cpu_;
 };
 
 }  // namespace
@@ -349,6 +473,7 @@ int RunSession(const SessionOptions& options)
             break;
         case TracePoint::BeepStarted: observed.beepStarted = now; break;
         case TracePoint::PaintFlushed: observed.paintFlushed = now; break;
+        case TracePoint::PreparedPixelsSent: observed.preparedSent = now; break;
         case TracePoint::KeyDown: observed.keyDown = now; break;
         default: break;
         }

@@ -3,8 +3,10 @@
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
+//                [--stack xvfb|xwayland|wayland]
 // Prints a table of median, mean, SD and max for each figure, for the kernel
-// timer and, side by side, for a plain QTimer, idle and with the other core busy.
+// timer and, side by side, for a plain QTimer, idle and with the other core busy;
+// and the visual trials on a desktop, weston, through Xwayland and natively.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,7 +31,9 @@
 #include "support/child_process.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
+#include "support/weston.h"
 #include "support/x_session.h"
+#include "timeline.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +61,12 @@ Stats Summarise(std::vector<double> v, bool absoluteMax = false)
 
 struct Trial {
     double ticks, trueDelay, error, onset, rate, cpu, paint, key, recorderDelay, pressWindow;
+    double timerStarted, seen, share;  // CLOCK_MONOTONIC ms, and the program's share in ms
+    int panelGone;
+    double cpuProgram, cpuXServer, cpuWeston;  // ms of CPU in the 180 ms around the timer's start; -1: none
+    // From weston's timeline, on a desktop.
+    double toCommit = 0, commitToPosted = 0;
+    bool framed = false, inNextRepaint = false;
 };
 
 struct SessionResult {
@@ -81,37 +91,48 @@ void WaitForSteadyMonitor(int fd)
     }
 }
 
-SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, const fs::path& home, bool qtTimer,
+// Where a session runs: the program's display and what the bench watches there.
+struct Place {
+    std::vector<std::string> environment;
+};
+
+SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, const fs::path& home, bool qtTimer,
                                 int series, bool loaded)
 {
-    int monitor[2];
-    if (pipe(monitor) != 0) throw std::runtime_error("pipe");
-    ChildOptions recorderOptions;
-    recorderOptions.environment = {sound.PulseServer(), "HOME=" + sound.Directory().string()};
-    recorderOptions.stdoutFd = monitor[1];
-    recorderOptions.quiet = true;
-    ChildProcess recorder({"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le", "--rate=48000",
-                           "--channels=1", "--latency-msec=1"},
-                          recorderOptions);
-    close(monitor[1]);
-    WaitForSteadyMonitor(monitor[0]);
+    int monitor[2] = {-1, -1};
+    std::unique_ptr<ChildProcess> recorder;
+    if (sound) {
+        if (pipe(monitor) != 0) throw std::runtime_error("pipe");
+        ChildOptions recorderOptions;
+        recorderOptions.environment = {sound->PulseServer(), "HOME=" + sound->Directory().string()};
+        recorderOptions.stdoutFd = monitor[1];
+        recorderOptions.quiet = true;
+        recorder = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le", "--rate=48000",
+                                     "--channels=1", "--latency-msec=1"},
+            recorderOptions);
+        close(monitor[1]);
+        WaitForSteadyMonitor(monitor[0]);
+    }
 
     std::unique_ptr<ChildProcess> load;
     if (loaded) load = std::make_unique<ChildProcess>(std::vector<std::string>{"sh", "-c", "while :; do :; done"});
 
     const fs::path out = home / "session.txt";
     ChildOptions options;
-    options.environment = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb",
-                           "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                           "BENCH_MONITOR_FD=" + std::to_string(monitor[0])};
-    for (const std::string& variable : sound.ClientEnvironment()) options.environment.push_back(variable);
+    options.environment = {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
+    for (const std::string& variable : place.environment) options.environment.push_back(variable);
+    if (sound) {
+        options.environment.push_back("BENCH_MONITOR_FD=" + std::to_string(monitor[0]));
+        for (const std::string& variable : sound->ClientEnvironment()) options.environment.push_back(variable);
+    }
     options.stdoutPath = out.string();
     {
         ChildProcess session({"/proc/self/exe", "--session", qtTimer ? "qt" : "timerfd", std::to_string(series)},
                              options);
         session.WaitForExit(std::chrono::minutes(30));
     }
-    close(monitor[0]);
+    if (sound) close(monitor[0]);
     load.reset();
 
     SessionResult result;
@@ -126,7 +147,8 @@ SessionResult RunSessionProcess(const XServer& x, const SoundServer& sound, cons
             std::string mode;
             Trial t{};
             words >> mode >> t.ticks >> t.trueDelay >> t.error >> t.onset >> t.rate >> t.cpu >> t.paint >> t.key >>
-                t.recorderDelay >> t.pressWindow;
+                t.recorderDelay >> t.pressWindow >> t.timerStarted >> t.seen >> t.share >> t.panelGone >> t.cpuProgram >>
+                t.cpuXServer >> t.cpuWeston;
             result.trials[mode].push_back(t);
         } else if (kind == "cpu_idle") {
             words >> result.idleCpuPercent >> result.idleSwitches;
@@ -239,6 +261,19 @@ std::vector<double> Column(const std::vector<Trial>& trials, double Trial::*fiel
     return v;
 }
 
+// Without the trials that have no such figure.
+std::vector<double> Known(std::vector<double> v)
+{
+    std::erase_if(v, [](double x) { return x < 0; });
+    return v;
+}
+
+// How many of the trials had it: the count in the median column.
+void Count(const char* figure, long count, size_t of)
+{
+    std::printf("| %-34s | %-5s | %4zu | %9ld | %9s | %8s | %9s |\n", figure, "of n", of, count, "", "", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -252,10 +287,12 @@ int main(int argc, char** argv)
     int series = 6;  // 30 trials per mode
     bool smoke = false;
     std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
+    std::string onlyStack;   // "xvfb", "xwayland" or "wayland": that stack's conditions alone
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
         if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
         if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) onlyServer = argv[++i];
+        if (std::strcmp(argv[i], "--stack") == 0 && i + 1 < argc) onlyStack = argv[++i];
     }
 
     const TempDirectory temporary("trovak-bench");
@@ -266,22 +303,32 @@ int main(int argc, char** argv)
     SoundServer pulseAudio(SoundServerKind::PulseAudio);
     SoundServer pipeWire(SoundServerKind::PipeWire);
 
+    // The stack: the program on the bench's Xvfb, or on weston (a desktop of its
+    // own, 60 Hz, inside a second Xvfb), through Xwayland or natively.
+    enum class Stack { Xvfb, Xwayland, Wayland };
     struct Condition {
         const char* name;
         bool qtTimer;
         bool loaded;
-        const SoundServer* sound;
+        const SoundServer* sound;  // null: visual trials alone
+        Stack stack = Stack::Xvfb;
     };
     std::vector<Condition> conditions = {{"kernel timer, idle", false, false, &pulseAudio},
                                          {"PipeWire: kernel timer, idle", false, false, &pipeWire},
+                                         {"weston + Xwayland: kernel timer, idle", false, false, nullptr, Stack::Xwayland},
+                                         {"weston, Wayland: kernel timer, idle", false, false, nullptr, Stack::Wayland},
                                          {"kernel timer, loaded", false, true, &pulseAudio},
                                          {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
                                          {"QTimer, idle", true, false, &pulseAudio},
                                          {"QTimer, loaded", true, true, &pulseAudio}};
-    if (smoke) conditions.resize(2);  // one on each server
+    if (smoke) conditions.resize(4);  // one on each server, and each desktop
     if (!onlyServer.empty()) {
         const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
         std::erase_if(conditions, [&](const Condition& c) { return c.sound != kept; });
+    }
+    if (!onlyStack.empty()) {
+        const Stack kept = onlyStack == "xwayland" ? Stack::Xwayland : onlyStack == "wayland" ? Stack::Wayland : Stack::Xvfb;
+        std::erase_if(conditions, [&](const Condition& c) { return c.stack != kept; });
     }
 
     std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
@@ -291,23 +338,76 @@ int main(int argc, char** argv)
                 std::string(10, '-').c_str(), std::string(11, '-').c_str());
     std::map<std::string, double> errorSpread;
     for (const auto& c : conditions) {
-        const SessionResult r = RunSessionProcess(x, *c.sound, home, c.qtTimer, series, c.loaded);
+        SessionResult r;
+        if (c.stack == Stack::Xvfb) {
+            const Place place{{"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "BENCH_XSERVER_PID=" + std::to_string(x.Pid())}};
+            r = RunSessionProcess(place, c.sound, home, c.qtTimer, series, c.loaded);
+        } else {
+            // A fresh desktop for each: Xwayland starts with the session's program.
+            const XServer screen("1600x1000x24");
+            const Weston weston(screen);
+            Place place{c.stack == Stack::Xwayland ? weston.XwaylandClientEnvironment() : weston.ClientEnvironment()};
+            place.environment.push_back(std::string("BENCH_STACK=") + (c.stack == Stack::Xwayland ? "xwayland" : "wayland"));
+            place.environment.push_back("BENCH_SCREEN=" + screen.Name());
+            place.environment.push_back("BENCH_WESTON_PID=" + std::to_string(weston.Pids().at(0)));
+            const fs::path timelineFile = home / "timeline.json";
+            {
+                const auto recording = weston.RecordTimeline(timelineFile);
+                r = RunSessionProcess(place, nullptr, home, c.qtTimer, series, c.loaded);
+            }
+            const Timeline timeline = ReadTimeline(timelineFile, "Dorur edederuv");
+            for (Trial& t : r.trials["visual"]) {
+                if (const auto frame = FrameOfStimulus(timeline, t.timerStarted, t.seen)) {
+                    t.framed = true;
+                    t.toCommit = frame->commit - t.timerStarted;
+                    t.commitToPosted = frame->posted - frame->commit;
+                    t.inNextRepaint = frame->inNextRepaint;
+                }
+                if (std::getenv("BENCH_VERBOSE"))
+                    std::fprintf(stderr, "frame: error %.3f share %.3f to commit %.3f commit to posted %.3f next %d key %.3f seen-posted %.3f\n", t.error,
+                                 t.share, t.toCommit, t.commitToPosted, t.inNextRepaint ? 1 : 0, t.key, t.seen - t.timerStarted - t.toCommit - t.commitToPosted);
+            }
+        }
         const auto& visual = r.trials.count("visual") ? r.trials.at("visual") : std::vector<Trial>{};
         const auto& heard = r.trials.count("sound") ? r.trials.at("sound") : std::vector<Trial>{};
         std::vector<Trial> both = visual;
         both.insert(both.end(), heard.begin(), heard.end());
         const std::string p = c.name;
         Row((p + ": response error, visual").c_str(), "ms", Summarise(Column(visual, &Trial::error), true));
-        Row((p + ": response error, sound").c_str(), "ms", Summarise(Column(heard, &Trial::error), true));
+        if (c.sound) Row((p + ": response error, sound").c_str(), "ms", Summarise(Column(heard, &Trial::error), true));
         Row((p + ": ticks per ms").c_str(), "", Summarise(Column(both, &Trial::rate)));
-        Row((p + ": visual onset lag").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
-        Row((p + ": sound onset lag").c_str(), "ms", Summarise(Column(heard, &Trial::onset)));
-        Row((p + ": recorder delay (excluded)").c_str(), "ms", Summarise(Column(heard, &Trial::recorderDelay)));
+        if (c.stack == Stack::Xvfb) {
+            Row((p + ": visual onset lag").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
+        } else {
+            std::vector<Trial> framed;
+            std::copy_if(visual.begin(), visual.end(), std::back_inserter(framed), [](const Trial& t) { return t.framed; });
+            std::vector<double> less;
+            for (const Trial& t : framed) less.push_back(t.error - t.commitToPosted);
+            Row((p + ": program's share").c_str(), "ms", Summarise(Column(visual, &Trial::share)));
+            Row((p + ": timer start to commit").c_str(), "ms", Summarise(Column(framed, &Trial::toCommit)));
+            Row((p + ": commit to frame posted").c_str(), "ms", Summarise(Column(framed, &Trial::commitToPosted)));
+            Row((p + ": visual onset lag (screen)").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
+            Row((p + ": error less weston's frame").c_str(), "ms", Summarise(less, true));
+            Count((p + ": word in the next repaint").c_str(),
+                  std::count_if(framed.begin(), framed.end(), [](const Trial& t) { return t.inNextRepaint; }), visual.size());
+            Count((p + ": panel gone 1 s into the wait").c_str(),
+                  std::count_if(visual.begin(), visual.end(), [](const Trial& t) { return t.panelGone == 1; }), visual.size());
+        }
+        if (c.sound) {
+            Row((p + ": sound onset lag").c_str(), "ms", Summarise(Column(heard, &Trial::onset)));
+            Row((p + ": recorder delay (excluded)").c_str(), "ms", Summarise(Column(heard, &Trial::recorderDelay)));
+        }
         Row((p + ": press known within").c_str(), "ms", Summarise(Column(both, &Trial::pressWindow)));
-        if (!c.loaded) Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
         if (!c.loaded) {
+            Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
             std::printf("| %-34s | %-5s | %4d | %9.3f | %9s | %8s | %9ld |\n", (p + ": CPU in Ready (2 s)").c_str(),
                         "%", 1, r.idleCpuPercent, "", "", r.idleSwitches);
+            // Around the word: the 180 ms about the timer's start.
+            Row((p + ": CPU at the word, program").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuProgram))));
+            if (c.stack != Stack::Wayland)
+                Row((p + ": CPU at the word, X server").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuXServer))));
+            if (c.stack != Stack::Xvfb)
+                Row((p + ": CPU at the word, weston").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuWeston))));
         }
         if (r.lost) std::printf("| %-34s | %-5s | %4d |\n", (p + ": trials lost").c_str(), "", r.lost);
         errorSpread[p] = Summarise(Column(both, &Trial::error)).sd;
