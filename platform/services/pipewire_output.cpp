@@ -20,10 +20,12 @@
 
 namespace {
 
-// 256 samples a cycle (5.3 ms): a tone starts at the next cycle. At 64 and at
-// 128 the graph dropped samples from the middle of tones on a loaded machine
-// (servers without real-time priority); a tone with a gap is worse than a later one.
-constexpr char kNodeLatency[] = "256/48000";
+// 64 samples a cycle (1.3 ms). A tone written in one cycle reaches the sink at
+// the start of the next, so it sounds 1.3 to 2.7 ms after Play(): 2.0 ms median
+// against 8 at 256 samples. A cycle this short needs the real-time thread of
+// client-rt.conf: without it the graph dropped samples from the middle of tones
+// on a loaded machine.
+constexpr char kNodeLatency[] = "64/48000";
 
 // While no trial runs the stream rests, so that the server and the sound card
 // may sleep. Every stimulus comes after a wait of at least 3 s, and the wait
@@ -144,7 +146,10 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Connect(std::vector<int16_t> ton
     node->position = node->tone.size();
     node->loop = pw_thread_loop_new("trovak-beep", nullptr);
     if (!node->loop) return nullptr;
-    node->context = pw_context_new(pw_thread_loop_get_loop(node->loop), nullptr, 0);
+    // client-rt.conf gives the graph's thread of this process real-time priority
+    // (directly as root, else through RTKit or the audio group's limits).
+    node->context = pw_context_new(pw_thread_loop_get_loop(node->loop),
+                                   pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
     if (!node->context) return nullptr;
     node->core = pw_context_connect(node->context, nullptr, 0);
     if (!node->core) return nullptr;  // no PipeWire server here
