@@ -6,6 +6,7 @@
 
 #include "cpu_watch.h"
 #include "qt_timer.h"
+#include "tone_watch.h"
 #include "trace_sink.h"
 
 // The program's headers and Qt's come before X11's, whose macros (Button1, Bool, ...) they would clash with.
@@ -36,11 +37,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -105,91 +103,6 @@ struct Observed {
     long lastTicks = -1;
 };
 
-// The tone's first samples at the null sink's monitor, read from parec's pipe.
-// A read's arrival is a poor date for its samples: parec and this thread are
-// now and then scheduled milliseconds late, and that delay is the recorder's,
-// not the program's. The monitor's samples are continuous, 48 per ms, and come
-// in 1 ms fragments (parec's --latency-msec=1), so a fragment is dated by the
-// index of its end on a clock anchored at the promptest read of the last two
-// seconds: when it would have arrived, had it been delivered as promptly.
-class ToneWatch {
-public:
-    explicit ToneWatch(int fd) : fd_(fd), thread_([this] { Watch(); }) {}
-    ~ToneWatch()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    struct Onset {
-        double at = 0;        // by the monitor's sample clock
-        double delivery = 0;  // how much later than that its fragment came out of the pipe
-    };
-    // The onset after `after`, waiting up to `timeout` ms; at = 0 if none.
-    Onset OnsetAfter(double after, double timeout)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(static_cast<long>(timeout)),
-                          [&] { return onset_.at > after; });
-        return onset_.at > after ? onset_ : Onset{};
-    }
-
-private:
-    static constexpr double kSamplesPerMs = 48.0;
-    static constexpr long kFragment = 48;
-    // Silence on the null sink is exact zeros and the tone fades in over 5 ms:
-    // a low threshold finds its first samples rather than its full loudness.
-    static constexpr int kAudible = 50;
-
-    void Watch()
-    {
-        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        int16_t samples[4096];
-        long index = 0;  // of the next sample read
-        std::deque<std::pair<double, double>> anchors;  // arrival, clock offset; offsets increasing
-        double quietSince = -1e9;
-        bool loud = false;
-        while (!stop_) {
-            // Blocks until parec writes: polling in a loop would take CPU from the program it measures.
-            pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) continue;
-            const ssize_t got = read(fd_, samples, sizeof samples);
-            const double arrived = Now();
-            if (got <= 0) continue;
-            const long count = got / 2;
-            const long first = index;
-            index += count;
-            const double offset = arrived - static_cast<double>(index) / kSamplesPerMs;
-            while (!anchors.empty() && arrived - anchors.front().first > 2000) anchors.pop_front();
-            while (!anchors.empty() && anchors.back().second >= offset) anchors.pop_back();
-            anchors.emplace_back(arrived, offset);
-            const double clock = anchors.front().second;
-            for (long i = 0; i < count; ++i) {
-                const double at = clock + static_cast<double>(first + i) / kSamplesPerMs;
-                if (std::abs(samples[i]) > kAudible) {
-                    if (!loud && at - quietSince > 50) {
-                        const long fragmentEnd = std::min(first + (i / kFragment + 1) * kFragment, index);
-                        const double delivered = clock + static_cast<double>(fragmentEnd) / kSamplesPerMs;
-                        std::lock_guard lock(mutex_);
-                        onset_ = {delivered, arrived - delivered};
-                        changed_.notify_all();
-                    }
-                    loud = true;
-                    quietSince = at;
-                } else if (at - quietSince > 20) {
-                    loud = false;
-                }
-            }
-        }
-    }
-
-    int fd_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Onset onset_;
-    std::thread thread_;
-};
-
 // Where the program's window is and where the bench looks and types: the
 // program's own Xvfb, or weston's output window in an Xvfb of its own, with the
 // program on Xwayland or natively on Wayland.
@@ -228,12 +141,10 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         MeasureIdleCpu();
         WatchCpu();
-        const int fd = std::getenv("BENCH_MONITOR_FD") ? std::atoi(std::getenv("BENCH_MONITOR_FD")) : -1;
         for (int s = 0; s < options_.seriesPerMode; ++s) Series(false, nullptr);
-        if (fd >= 0) {
-            ToneWatch tone(fd);
+        if (const auto tone = ToneWatchOfThisSession()) {
             Click(layout::kSoundTest);
-            for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, &tone);
+            for (int s = 0; s < options_.seriesPerMode; ++s) Series(true, tone.get());
         }
         Quit();
     }

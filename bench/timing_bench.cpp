@@ -34,6 +34,9 @@
 #include "support/weston.h"
 #include "support/x_session.h"
 #include "timeline.h"
+#include "window/layout.h"
+
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -101,7 +104,9 @@ SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, co
 {
     int monitor[2] = {-1, -1};
     std::unique_ptr<ChildProcess> recorder;
-    if (sound) {
+    // On PipeWire the session captures the sink's monitor itself, on the graph's clock.
+    const bool parec = sound && sound->Kind() == SoundServerKind::PulseAudio;
+    if (parec) {
         if (pipe(monitor) != 0) throw std::runtime_error("pipe");
         ChildOptions recorderOptions;
         recorderOptions.environment = {sound->PulseServer(), "HOME=" + sound->Directory().string()};
@@ -123,7 +128,7 @@ SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, co
     options.environment = {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + (home / "run").string()};
     for (const std::string& variable : place.environment) options.environment.push_back(variable);
     if (sound) {
-        options.environment.push_back("BENCH_MONITOR_FD=" + std::to_string(monitor[0]));
+        options.environment.push_back(parec ? "BENCH_MONITOR_FD=" + std::to_string(monitor[0]) : "BENCH_PIPEWIRE_MONITOR=1");
         for (const std::string& variable : sound->ClientEnvironment()) options.environment.push_back(variable);
     }
     options.stdoutPath = out.string();
@@ -132,7 +137,7 @@ SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, co
                              options);
         session.WaitForExit(std::chrono::minutes(30));
     }
-    if (sound) close(monitor[0]);
+    if (parec) close(monitor[0]);
     load.reset();
 
     SessionResult result;
@@ -223,10 +228,11 @@ double ServerSwitchesPerSecond(const SoundServer& sound, std::chrono::seconds ov
 
 // What the program costs the sound server while it sits in Ready: the server
 // alone, then with the program open, once its stream has rested and the sink
-// may have suspended (the stream rests 10 s after it opens).
+// may have suspended: 13 s after it opened (its stream opens at rest), and
+// again after a sound trial, 7 s after the tone (the stream rests 5 s after it).
 struct ServerIdle {
-    double without, with;
-    std::string sinkWith;
+    double without, with, afterTone;
+    std::string sinkWith, sinkAfterTone;
 };
 
 ServerIdle MeasureServerIdle(const XServer& x, const SoundServer& sound, const fs::path& home)
@@ -243,7 +249,29 @@ ServerIdle MeasureServerIdle(const XServer& x, const SoundServer& sound, const f
     std::this_thread::sleep_for(std::chrono::seconds(13));
     idle.with = ServerSwitchesPerSecond(sound, std::chrono::seconds(5));
     idle.sinkWith = sound.SinkState();
-    if (window) desktop.RequestClose(*window);
+    if (!window) return idle;
+
+    // A sound trial, as a person takes it; with no window manager the window is where it asked to be.
+    const auto click = [&](layout::Point at) {
+        desktop.ClickAt(layout::kFormPosition.x + at.x, layout::kFormPosition.y + at.y);
+    };
+    click(layout::kSoundTest);
+    click(layout::kTestuj);
+    const auto clicked = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(clicked + std::chrono::milliseconds(3300));  // the first wait is 3 s
+    const std::string duringTone = sound.SinkState();
+    desktop.PressKey(XK_space);
+    for (int box = 0; box < 2; ++box) {
+        if (const auto shown = desktop.FindWindow("Trovak", std::chrono::seconds(3))) {
+            desktop.Focus(*shown);
+            desktop.PressKey(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+    std::this_thread::sleep_until(clicked + std::chrono::seconds(10));
+    idle.afterTone = ServerSwitchesPerSecond(sound, std::chrono::seconds(5));
+    idle.sinkAfterTone = duringTone + ", then " + sound.SinkState();
+    desktop.RequestClose(*window);
     program.WaitForExit(std::chrono::seconds(10));
     return idle;
 }
@@ -421,6 +449,9 @@ int main(int argc, char** argv)
         std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %9s |\n",
                     (std::string(name) + ": switches/s, Ready").c_str(), "1/s", 1, idle.with, "", "",
                     idle.sinkWith.c_str());
+        std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %s |\n",
+                    (std::string(name) + ": switches/s, after a tone").c_str(), "1/s", 1, idle.afterTone, "", "",
+                    idle.sinkAfterTone.c_str());
         std::fflush(stdout);
     }
     const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
@@ -432,6 +463,7 @@ int main(int argc, char** argv)
                     errorSpread["QTimer, loaded"] / errorSpread["kernel timer, loaded"]);
     }
     std::printf("\n(the max of an error is its largest absolute value; CPU in Ready's max column counts context switches;\n"
-                " a server's switches/s in Ready are taken 13 s after the program opened, its max column is the sink's state)\n");
+                " a server's switches/s in Ready are taken 13 s after the program opened, and 7 s after a sound trial's tone;\n"
+                " their max column is the sink's state)\n");
     return 0;
 }
