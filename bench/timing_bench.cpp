@@ -4,6 +4,7 @@
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
 //                [--stack xvfb|xwayland|wayland]
+// BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy;
 // and the visual trials on a desktop, weston, through Xwayland and natively.
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
                 r = RunSessionProcess(place, nullptr, home, c.qtTimer, series, c.loaded);
             }
             const Timeline timeline = ReadTimeline(timelineFile, "Dorur edederuv");
+            if (const char* keep = std::getenv("BENCH_KEEP_TIMELINE")) fs::copy_file(timelineFile, keep, fs::copy_options::overwrite_existing);
             for (Trial& t : r.trials["visual"]) {
                 if (const auto frame = FrameOfStimulus(timeline, t.timerStarted, t.seen)) {
                     t.framed = true;
