@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -117,22 +118,34 @@ protected:
         return dismissed;
     }
 
-    // The close box: the rightmost dark mark on the title bar, whoever draws the frame.
+    // The close box: the rightmost mark on the title bar, whoever draws the frame.
+    // A mark is what stands out from the bar, dark when the window is active, grey when not.
     void ClickCloseBox(const OutputArea& content) const
     {
         // Inside the content's columns: a frame's shadow beyond them is dark too.
         const int top = content.top - 26, height = 22, left = content.left + content.width / 2,
                   width = content.width / 2;
         const auto bar = person.Grab(DefaultRootWindow(screen.Connection()), left, top, width, height);
+        const auto lightness = [](uint32_t p) {
+            return (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
+        };
+        std::vector<uint32_t> sorted;
+        for (const uint32_t p : bar) sorted.push_back(lightness(p));
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const uint32_t background = sorted[sorted.size() / 2];
+        const auto mark = [&](int x, int y) {
+            return lightness(bar.at(static_cast<size_t>(y * width + x))) + 30 < background;
+        };
         int right = -1;
         for (int x = width - 1; x >= 0 && right < 0; --x)
             for (int y = 0; y < height; ++y)
-                if (IsDark(bar.at(static_cast<size_t>(y * width + x)))) right = x;
+                if (mark(x, y)) right = x;
+        if (right < 0) Save("no-close-box");
         ASSERT_GE(right, 0) << "no close box on the title bar";
         long sumX = 0, sumY = 0, count = 0;
         for (int x = std::max(0, right - 14); x <= right; ++x)
             for (int y = 0; y < height; ++y)
-                if (IsDark(bar.at(static_cast<size_t>(y * width + x)))) sumX += x, sumY += y, ++count;
+                if (mark(x, y)) sumX += x, sumY += y, ++count;
         person.ClickAt(left + static_cast<int>(sumX / count), top + static_cast<int>(sumY / count));
     }
 };
@@ -168,9 +181,9 @@ TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
         EXPECT_EQ(DarkPixels(*content, layout::kLabel1), 0) << "the word came early";
     }
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 5s, 1ms)) << "no word";
-    Save("word");
     std::this_thread::sleep_for(200ms);
     person.PressKey(XK_space);
+    Save("word");  // it stays while the time is shown
     EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, 2s)) << "the word stays";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 2s)) << "no panel again";
