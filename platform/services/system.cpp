@@ -25,9 +25,7 @@ std::function<void(uint32_t)>& BeepReplacement()
     static std::function<void(uint32_t)> replacement;
     return replacement;
 }
-}  // namespace
 
-namespace {
 timespec After(const timespec& start, uint32_t milliseconds)
 {
     timespec at = start;
