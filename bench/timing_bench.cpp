@@ -428,6 +428,8 @@ int main(int argc, char** argv)
             Row((p + ": recorder delay (excluded)").c_str(), "ms", Summarise(Column(heard, &Trial::recorderDelay)));
         }
         Row((p + ": press known within").c_str(), "ms", Summarise(Column(both, &Trial::pressWindow)));
+        // The key's way from the X server the bench types into to the form's handler.
+        Row((p + ": press to handler").c_str(), "ms", Summarise(Column(both, &Trial::key)));
         if (!c.loaded) {
             Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
             std::printf("| %-34s | %-5s | %4d | %9.3f | %9s | %8s | %9ld |\n", (p + ": CPU in Ready (2 s)").c_str(),
