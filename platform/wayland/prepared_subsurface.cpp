@@ -68,10 +68,16 @@ bool PreparedSubsurface::Prepare(QWidget& window, const QImage& painted, QPoint 
     if (!parent) return false;
 
     const QImage image = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage clear(image.size(), QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
     buffer_ = BufferOf(g->shm, image);
-    if (!buffer_) return false;
+    clear_ = BufferOf(g->shm, clear);
     width_ = image.width();
     height_ = image.height();
+    if (!buffer_ || !clear_) {
+        Release();
+        return false;
+    }
     parent_ = parent;
     // Made from globals on the layer's queue, they and their events stay on it.
     surface_ = wl_compositor_create_surface(g->compositor);
@@ -86,6 +92,11 @@ bool PreparedSubsurface::Prepare(QWidget& window, const QImage& painted, QPoint 
     wl_region* none = wl_compositor_create_region(g->compositor);
     wl_surface_set_input_region(surface_, none);
     wl_region_destroy(none);
+    // Mapped from the start, though clear: weston repaints for a surface only
+    // on the outputs a repaint already found it on, and a sub-surface that
+    // gets its first buffer with the word would wait for some other repaint.
+    wl_surface_attach(surface_, clear_, 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
     wl_surface_commit(surface_);
 
     // The sub-surface is placed at the window's next commit: ask to hear of it,
@@ -126,7 +137,9 @@ void PreparedSubsurface::Withdraw()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_ || !shown_) return;
-    wl_surface_attach(surface_, nullptr, 0, 0);
+    // Clear again rather than unmapped, ready for the next time.
+    wl_surface_attach(surface_, clear_, 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
     wl_surface_commit(surface_);
     wl_display_flush(g->display);
     shown_ = false;
@@ -139,11 +152,13 @@ void PreparedSubsurface::Release()
     if (subsurface_) wl_subsurface_destroy(subsurface_);
     if (surface_) wl_surface_destroy(surface_);
     if (buffer_) wl_buffer_destroy(buffer_);
+    if (clear_) wl_buffer_destroy(clear_);
     if (g && surface_) wl_display_flush(g->display);
     placed_ = nullptr;
     subsurface_ = nullptr;
     surface_ = nullptr;
     buffer_ = nullptr;
+    clear_ = nullptr;
     parent_ = nullptr;
     shown_ = false;
 }

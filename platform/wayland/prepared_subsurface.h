@@ -29,6 +29,7 @@ private:
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
     wl_buffer* buffer_ = nullptr;
+    wl_buffer* clear_ = nullptr;  // the same size, fully transparent
     wl_callback* placed_ = nullptr;  // pending until the window's next commit places the sub-surface
     int width_ = 0, height_ = 0;
     bool shown_ = false;

@@ -62,6 +62,9 @@ Weston::Weston(const XServer& screen)
 {
     chmod(runtime_.Path().c_str(), 0700);
     const auto log = runtime_.Path() / "weston.log";
+    // Without the desktop's fade in from black, the screen is final once the shell is up.
+    const auto config = runtime_.Path() / "weston.ini";
+    WriteBytes(config, "[shell]\nstartup-animation=none\n");
     ChildOptions options;
     options.environment = {"XDG_RUNTIME_DIR=" + runtime_.Path().string(), "DISPLAY=" + screen.Name(),
                            "WAYLAND_DISPLAY"};
@@ -69,8 +72,8 @@ Weston::Weston(const XServer& screen)
     options.stdoutPath = "/dev/null";
     compositor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman", "--width=1440",
-                                 "--height=900", std::string("--socket=") + kSocket, "--idle-time=0", "--no-config",
-                                 "--xwayland", "--debug", "--log=" + log.string()},
+                                 "--height=900", std::string("--socket=") + kSocket, "--idle-time=0",
+                                 "--config=" + config.string(), "--xwayland", "--debug", "--log=" + log.string()},
         options);
     // Xwayland's display is known once weston listens for X clients; the shell comes last.
     const std::regex listening("xserver listening on display (:[0-9]+)");
