@@ -95,9 +95,7 @@ bool PreparedSubsurface::Prepare(QWidget& window, const QImage& painted, QPoint 
     // Mapped from the start, though clear: weston repaints for a surface only
     // on the outputs a repaint already found it on, and a sub-surface that
     // gets its first buffer with the word would wait for some other repaint.
-    wl_surface_attach(surface_, clear_, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
-    wl_surface_commit(surface_);
+    Commit(clear_);
 
     // The sub-surface is placed at the window's next commit: ask to hear of it,
     // and have Qt make one.
@@ -122,13 +120,18 @@ bool PreparedSubsurface::StillFor(const QWidget& window)
     return placed_ == nullptr;
 }
 
+void PreparedSubsurface::Commit(wl_buffer* buffer)
+{
+    wl_surface_attach(surface_, buffer, 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+    wl_surface_commit(surface_);
+}
+
 void PreparedSubsurface::Present()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_) return;
-    wl_surface_attach(surface_, buffer_, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
-    wl_surface_commit(surface_);
+    Commit(buffer_);
     wl_display_flush(g->display);
     shown_ = true;
 }
@@ -138,9 +141,7 @@ void PreparedSubsurface::Withdraw()
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_ || !shown_) return;
     // Clear again rather than unmapped, ready for the next time.
-    wl_surface_attach(surface_, clear_, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
-    wl_surface_commit(surface_);
+    Commit(clear_);
     wl_display_flush(g->display);
     shown_ = false;
 }

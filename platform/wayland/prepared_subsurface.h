@@ -24,6 +24,8 @@ public:
 
 private:
     static void OnParentCommitted(void* self, wl_callback* callback, uint32_t time);
+    // Puts `buffer` on the sub-surface, whole; desynchronised, this commit alone shows it.
+    void Commit(wl_buffer* buffer);
 
     wl_surface* parent_ = nullptr;  // Qt's
     wl_surface* surface_ = nullptr;

@@ -56,6 +56,18 @@ protected:
     SoundServer server{GetParam().kind};
     void SetUp() override { UseOnly(server.ClientEnvironment()); }
     void TearDown() override { UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"}); }
+
+    // One beep: the sink's monitor hears one tone, whole.
+    void ExpectOneWholeTone(Beep& beep)
+    {
+        MonitorRecording recording(server);
+        recording.WaitUntilRecording();
+        beep.Play();
+        std::this_thread::sleep_for(400ms);
+        const auto bursts = FindToneBursts(recording.Stop());
+        ASSERT_EQ(bursts.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
+    }
 };
 
 TEST_P(BeepOnASoundServer, TheToneIsInTheRecording)
@@ -64,13 +76,7 @@ TEST_P(BeepOnASoundServer, TheToneIsInTheRecording)
     beep.Connect();
     ASSERT_TRUE(WaitReady(beep)) << "no stream to the server";
     EXPECT_EQ(beep.ConnectedTo(), GetParam().connectsTo);
-    MonitorRecording recording(server);
-    recording.WaitUntilRecording();
-    beep.Play();
-    std::this_thread::sleep_for(400ms);
-    const auto bursts = FindToneBursts(recording.Stop());
-    ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
+    ExpectOneWholeTone(beep);
 }
 
 // The stream is readied with a write of its own; nothing of it may be heard.
@@ -114,13 +120,7 @@ TEST_P(BeepOnASoundServer, TheIdleStreamLetsTheSinkSuspendAndAWakeBringsTheToneB
     beep.Wake();
     std::this_thread::sleep_for(3s);  // the shortest wait before a stimulus
     EXPECT_NE(server.SinkState(), "SUSPENDED") << "a wake leaves the sink asleep";
-    MonitorRecording recording(server);
-    recording.WaitUntilRecording();
-    beep.Play();
-    std::this_thread::sleep_for(400ms);
-    const auto bursts = FindToneBursts(recording.Stop());
-    ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
+    ExpectOneWholeTone(beep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, BeepOnASoundServer,
