@@ -3,7 +3,7 @@
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
-//                [--stack xvfb|xwayland|wayland]
+//                [--stack xvfb|xwayland|wayland] [--files]
 // BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy;
@@ -28,7 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "best_time_files.h"
 #include "session.h"
+#include "stats.h"
 #include "support/child_process.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
@@ -42,26 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Stats {
-    size_t n = 0;
-    double median = 0, mean = 0, sd = 0, max = 0;
-};
-
-Stats Summarise(std::vector<double> v, bool absoluteMax = false)
-{
-    Stats s;
-    s.n = v.size();
-    if (v.empty()) return s;
-    s.mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-    double squares = 0;
-    for (double x : v) squares += (x - s.mean) * (x - s.mean);
-    s.sd = v.size() > 1 ? std::sqrt(squares / static_cast<double>(v.size() - 1)) : 0;
-    std::sort(v.begin(), v.end());
-    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    s.max = absoluteMax ? std::max(std::abs(v.front()), std::abs(v.back())) : v.back();
-    return s;
-}
 
 struct Trial {
     double ticks, trueDelay, error, onset, rate, cpu, paint, key, recorderDelay, pressWindow;
@@ -277,12 +259,6 @@ ServerIdle MeasureServerIdle(const XServer& x, const SoundServer& sound, const f
     return idle;
 }
 
-void Row(const char* figure, const char* unit, const Stats& s)
-{
-    std::printf("| %-34s | %-5s | %4zu | %9.3f | %9.3f | %8.3f | %9.3f |\n", figure, unit, s.n, s.median, s.mean, s.sd,
-                s.max);
-}
-
 std::vector<double> Column(const std::vector<Trial>& trials, double Trial::*field)
 {
     std::vector<double> v;
@@ -317,11 +293,13 @@ int main(int argc, char** argv)
     bool smoke = false;
     std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
     std::string onlyStack;   // "xvfb", "xwayland" or "wayland": that stack's conditions alone
+    bool onlyFiles = false;  // what large best-time files cost, alone
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
         if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
         if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) onlyServer = argv[++i];
         if (std::strcmp(argv[i], "--stack") == 0 && i + 1 < argc) onlyStack = argv[++i];
+        if (std::strcmp(argv[i], "--files") == 0) onlyFiles = true;
     }
 
     const TempDirectory temporary("trovak-bench");
@@ -351,6 +329,7 @@ int main(int argc, char** argv)
                                          {"QTimer, idle", true, false, &pulseAudio},
                                          {"QTimer, loaded", true, true, &pulseAudio}};
     if (smoke) conditions.resize(4);  // one on each server, and each desktop
+    if (onlyFiles) conditions.clear();
     if (!onlyServer.empty()) {
         const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
         std::erase_if(conditions, [&](const Condition& c) { return c.sound != kept; });
@@ -446,6 +425,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     for (const SoundServer* sound : {&pulseAudio, &pipeWire}) {
+        if (onlyFiles) break;
         const char* name = sound == &pulseAudio ? "PulseAudio" : "PipeWire";
         const ServerIdle idle = MeasureServerIdle(x, *sound, home);
         std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %9s |\n",
@@ -458,10 +438,13 @@ int main(int argc, char** argv)
                     idle.sinkAfterTone.c_str());
         std::fflush(stdout);
     }
-    const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
-    Row("start-up to window mapped", "ms", Summarise(startup.mappedMs));
-    Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
-    if (!smoke) {
+    if (!onlyFiles) {
+        const Startup startup = MeasureStartup(x, home, smoke ? 3 : 10);
+        Row("start-up to window mapped", "ms", Summarise(startup.mappedMs));
+        Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
+    }
+    MeasureBestTimeFiles(x, home, smoke ? 1 : 5);
+    if (!smoke && !onlyFiles) {
         std::printf("\nSD of the response error, QTimer / kernel timer: idle %.1f×, loaded %.1f×\n",
                     errorSpread["QTimer, idle"] / errorSpread["kernel timer, idle"],
                     errorSpread["QTimer, loaded"] / errorSpread["kernel timer, loaded"]);

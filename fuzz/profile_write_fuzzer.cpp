@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// A write on any file, with any name and value: the value reads back, and only
-// the one line that holds it differs from the file before.
+// A write on any file, with any name and value: the value reads back, only
+// the one line that holds it differs from the file before, and the same edit
+// comes however the file's reads split it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "profile/profile_text.h"
+#include "support/piecewise_source.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string before(reinterpret_cast<const char*>(data), size);
 
     const std::string after = WriteProfileValue(before, section, key, value);
+    for (const bool holes : {false, true}) {
+        PiecewiseSource pieces(before, 1 + size % 5, holes);
+        const auto edit = PlanProfileWrite(pieces, section, key, value);
+        if (!edit || before.substr(0, edit->start) + edit->text + before.substr(edit->end) != after) __builtin_trap();
+    }
 
     // The value reads back, and converts back.
     const auto read = ReadProfileValue(after, section, key);

@@ -31,9 +31,10 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), path_
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& ident, int32_t fallback) const
 {
-    std::string content;
-    if (ReadProfileFile(path_, content) != FileState::Read) return fallback;
-    const auto value = ReadProfileValue(content, ToWindows1250(section), ToWindows1250(ident));
+    std::optional<std::string> value;
+    if (ReadProfileFileValue(path_, ToWindows1250(section), ToWindows1250(ident), value) != FileState::Read) {
+        return fallback;
+    }
     return value ? ProfileTextToInt(*value, fallback) : fallback;
 }
 
@@ -43,12 +44,5 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& ident
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error) fail();
-    std::string content;
-    // A file that exists but cannot be read is not overwritten: its other content would be lost.
-    // Nor is a FIFO, a device or a huge file in its place.
-    const FileState state = ReadProfileFile(path_, content);
-    if (state != FileState::Read && state != FileState::Missing) fail();
-    const std::string updated =
-        WriteProfileValue(content, ToWindows1250(section), ToWindows1250(ident), std::to_string(value));
-    if (!SaveProfileFile(path_, updated)) fail();
+    if (!WriteProfileFileValue(path_, ToWindows1250(section), ToWindows1250(ident), std::to_string(value))) fail();
 }

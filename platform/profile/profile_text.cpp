@@ -9,74 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-// [start, contentEnd) is the text, [contentEnd, end) its line end, if any.
-struct Line {
-    size_t start, contentEnd, end;
-};
-
-// CR LF, LF and CR each end a line. A UTF-8 byte-order mark before the first
-// line is skipped, so an editor that adds one does not hide the first section.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : text_(text), pos_(text.starts_with(kUtf8Bom) ? 3 : 0) {}
-
-    bool Next(Line& line)
-    {
-        if (pos_ >= text_.size()) return false;
-        const size_t stop = text_.find_first_of("\r\n", pos_);
-        if (stop == std::string_view::npos) {
-            line = {pos_, text_.size(), text_.size()};
-        } else {
-            const bool crlf = text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n';
-            line = {pos_, stop, stop + (crlf ? 2 : 1)};
-        }
-        pos_ = line.end;
-        return true;
-    }
-
-private:
-    std::string_view text_;
-    size_t pos_;
-};
-
-std::string_view Trim(std::string_view s)
-{
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-enum class Kind { Other, Comment, Section, Key };
-
-struct Entry {
-    Kind kind = Kind::Other;
-    std::string_view name;
-    std::string_view value;
-};
-
-Entry Parse(std::string_view content)
-{
-    const std::string_view text = Trim(content);
-    if (text.empty()) return {};
-    if (text.front() == ';') return {Kind::Comment, {}, {}};
-    if (text.front() == '[') {
-        const size_t close = text.find(']');
-        return {Kind::Section, Trim(text.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
-    }
-    const size_t equals = text.find('=');
-    if (equals == std::string_view::npos) return {};
-    return {Kind::Key, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
-}
-
-std::string_view Unquote(std::string_view value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
-}
+bool Names(const ProfileLine& line, std::string_view name) { return !line.longName && SameName1250(line.name, name); }
 
 int HexDigit(char c)
 {
@@ -88,55 +21,66 @@ int HexDigit(char c)
 
 }  // namespace
 
-std::optional<std::string> ReadProfileValue(std::string_view file, std::string_view section, std::string_view key)
+std::optional<std::string> ReadProfileValue(ProfileSource& file, std::string_view section, std::string_view key)
 {
-    LineCursor cursor(file);
-    Line line{};
+    ProfileScanner scanner(file);
+    ProfileLine line;
     bool inSection = false;
-    while (cursor.Next(line)) {
-        const Entry entry = Parse(file.substr(line.start, line.contentEnd - line.start));
-        if (entry.kind == Kind::Section) {
+    while (scanner.Next(line)) {
+        if (line.kind == ProfileLineKind::Section) {
             if (inSection) return std::nullopt;  // only the first section of the name counts
-            inSection = SameName1250(entry.name, section);
-        } else if (inSection && entry.kind == Kind::Key && SameName1250(entry.name, key)) {
-            return std::string(Unquote(entry.value).substr(0, kProfileValueLimit));
+            inSection = Names(line, section);
+        } else if (inSection && line.kind == ProfileLineKind::Key && Names(line, key)) {
+            return std::move(line.value);
         }
     }
     return std::nullopt;
 }
 
-std::string WriteProfileValue(std::string_view file, std::string_view section, std::string_view key,
-                              std::string_view value)
+std::optional<std::string> ReadProfileValue(std::string_view file, std::string_view section, std::string_view key)
+{
+    StringSource source(file);
+    return ReadProfileValue(source, section, key);
+}
+
+std::optional<ProfileEdit> PlanProfileWrite(ProfileSource& file, std::string_view section, std::string_view key,
+                                            std::string_view value)
 {
     const std::string assignment = std::string(key) + "=" + std::string(value);
-    LineCursor cursor(file);
-    Line line{};
+    ProfileScanner scanner(file);
+    ProfileLine line;
     bool inSection = false;
-    std::optional<Line> lastOfSection;  // the header or the section's last key line
-    while (cursor.Next(line)) {
-        const Entry entry = Parse(file.substr(line.start, line.contentEnd - line.start));
-        if (entry.kind == Kind::Section) {
+    std::optional<ProfileLine> lastOfSection;  // the header or the section's last key line
+    while (scanner.Next(line)) {
+        if (line.kind == ProfileLineKind::Section) {
             if (inSection) break;
-            inSection = SameName1250(entry.name, section);
+            inSection = Names(line, section);
             if (inSection) lastOfSection = line;
-        } else if (inSection && entry.kind == Kind::Key) {
-            if (SameName1250(entry.name, key)) {
-                return std::string(file.substr(0, line.start)) + assignment + std::string(file.substr(line.contentEnd));
-            }
+        } else if (inSection && line.kind == ProfileLineKind::Key) {
+            if (Names(line, key)) return ProfileEdit{line.start, line.contentEnd, assignment};
             lastOfSection = line;
         }
     }
-
+    if (scanner.Failed()) return std::nullopt;
     if (lastOfSection) {
-        const Line& after = *lastOfSection;
-        const std::string_view lineEnd = after.end == after.contentEnd ? "\r\n" : "";
-        return std::string(file.substr(0, after.end)) + std::string(lineEnd) + assignment + "\r\n" +
-               std::string(file.substr(after.end));
+        const ProfileLine& after = *lastOfSection;
+        const std::string lineEnd = after.end == after.contentEnd ? "\r\n" : "";
+        return ProfileEdit{after.end, after.end, lineEnd + assignment + "\r\n"};
     }
-    std::string appended(file);
-    if (!appended.empty() && appended.back() != '\n' && appended.back() != '\r') appended += "\r\n";
-    appended += "[" + std::string(section) + "]\r\n" + assignment + "\r\n";
-    return appended;
+    const std::string lineEnd = scanner.Size() > 0 && !scanner.EndsInLineEnd() ? "\r\n" : "";
+    return ProfileEdit{scanner.Size(), scanner.Size(),
+                       lineEnd + "[" + std::string(section) + "]\r\n" + assignment + "\r\n"};
+}
+
+std::string WriteProfileValue(std::string_view file, std::string_view section, std::string_view key,
+                              std::string_view value)
+{
+    StringSource source(file);
+    const ProfileEdit edit = *PlanProfileWrite(source, section, key, value);  // a string never fails to read
+    std::string written(file.substr(0, edit.start));
+    written += edit.text;
+    written += file.substr(edit.end);
+    return written;
 }
 
 int32_t ProfileTextToInt(std::string_view text, int32_t fallback)

@@ -8,17 +8,26 @@
 #include <string>
 #include <string_view>
 
-// The longest value text a read returns.
-inline constexpr size_t kProfileValueLimit = 2047;
+#include "profile/profile_scanner.h"
 
 // The value of `key` in `section` (names in the file's encoding, matched
-// regardless of case), unquoted and cut to the limit; nullopt when the
-// section or key is missing.
+// regardless of case), unquoted and cut to kProfileValueLimit; nullopt when
+// the section or key is missing, or the file could not be read.
+std::optional<std::string> ReadProfileValue(ProfileSource& file, std::string_view section, std::string_view key);
 std::optional<std::string> ReadProfileValue(std::string_view file, std::string_view section, std::string_view key);
 
-// The file with `key` set to `value`: an existing key's line is replaced where
-// it stands, a new key follows the section's last key, a missing section is
-// appended. Every other byte stays as it was.
+// A write as one edit of the file: its bytes [start, end) give way to `text`.
+struct ProfileEdit {
+    uint64_t start = 0, end = 0;
+    std::string text;
+};
+
+// How to set `key` to `value`: an existing key's line is replaced where it
+// stands, a new key follows the section's last key, a missing section is
+// appended. Every other byte stays as it was. Nullopt when the file could not be read.
+std::optional<ProfileEdit> PlanProfileWrite(ProfileSource& file, std::string_view section, std::string_view key,
+                                            std::string_view value);
+// The same, done on a file held whole.
 std::string WriteProfileValue(std::string_view file, std::string_view section, std::string_view key,
                               std::string_view value);
 

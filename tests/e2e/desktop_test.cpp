@@ -194,11 +194,10 @@ TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
     const std::string file = ReadBytes(home / "data" / "trovak" / "Vezizev.hsr");
-    const size_t at = file.find(kVisualKeyBytes + "=");
-    ASSERT_NE(at, std::string::npos) << file;
-    const int visual = std::stoi(file.substr(at + kVisualKeyBytes.size() + 1));
-    EXPECT_GT(visual, 150) << file;
-    EXPECT_LT(visual, 600) << file;
+    const auto visual = SavedTime(file, kVisualKeyBytes);
+    ASSERT_TRUE(visual) << file;
+    EXPECT_GT(*visual, 150) << file;
+    EXPECT_LT(*visual, 600) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnWeston,

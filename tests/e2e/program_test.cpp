@@ -358,18 +358,13 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
         CloseAndExpectExitZero(window, program);
     }
     const std::string file = BestTimeFile();
-    ASSERT_EQ(file.rfind(kSectionLine, 0), 0u) << file;
-    const size_t visual = file.find(kSectionLine + kVisualKeyBytes + "=");
-    const size_t sound_ = file.find("\r\n" + kSoundKeyBytes + "=");
-    ASSERT_NE(visual, std::string::npos) << file;
-    ASSERT_NE(sound_, std::string::npos) << file;
-    const int visualTime = std::stoi(file.substr(visual + kSectionLine.size() + kVisualKeyBytes.size() + 1));
-    const int soundTime = std::stoi(file.substr(sound_ + 2 + kSoundKeyBytes.size() + 1));
-    EXPECT_GT(visualTime, 150);
-    EXPECT_LT(visualTime, 600);
-    EXPECT_GT(soundTime, 200) << "Space came 5.3 s after the click, the wait is at most 5 s";
-    EXPECT_LT(soundTime, 2600);
-    EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+    const auto visualTime = SavedTime(file, kVisualKeyBytes), soundTime = SavedTime(file, kSoundKeyBytes);
+    ASSERT_TRUE(visualTime && soundTime) << file;
+    EXPECT_EQ(file, SavedFile(*visualTime, *soundTime)) << "both keys, in their order, in the section";
+    EXPECT_GT(*visualTime, 150);
+    EXPECT_LT(*visualTime, 600);
+    EXPECT_GT(*soundTime, 200) << "Space came 5.3 s after the click, the wait is at most 5 s";
+    EXPECT_LT(*soundTime, 2600);
 
     // Started again with an argument: the report comes before the window.
     Program program(server, {Executable(), "-"}, Environment());
@@ -383,6 +378,49 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     const Window window = MainWindow();
     CloseAndExpectExitZero(window, program);
 }
+
+// Files far larger than the program's own, written by hand or by another program:
+// their times are read at the start, and a close saves and ends the program.
+struct LargeFileCase {
+    const char* name;
+    std::string (*make)();  // made when the case runs: the table is built in every process
+};
+
+// A best of 100 ms, which no trial here beats, and a sound best of 160.
+const LargeFileCase kLargeFiles[] = {
+    {"AVisualTimeOnALineOfFiveMegabytes",
+     [] {
+         return "; moje\r\n" + kSectionLine + kVisualKeyBytes + "=" + std::string(2500000, ' ') + "100" +
+                std::string(2500000, ' ') + "\r\n" + kSoundKeyBytes + "=160\r\n[Ine]\r\nx=1\r\n";
+     }},
+    {"TheSectionFollowedByAHundredThousandOtherKeys",
+     [] {
+         std::string file = SavedFile(100, 160);
+         for (int key = 0; key < 100000; ++key) file += "k" + std::to_string(key) + "=1\r\n";
+         return file;
+     }},
+};
+
+class LargeFiles : public ProgramOnX, public ::testing::WithParamInterface<LargeFileCase> {};
+
+TEST_P(LargeFiles, AreReadAtTheStartAndSavedAtTheClose)
+{
+    const std::string before = GetParam().make();
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", before);
+    Program program(server, {Executable()}, Environment());
+    const Window window = MainWindow();
+    RunVisualTrial(window);
+    EXPECT_EQ(DismissBoxes(), 1) << "a congratulation: the stored 100 ms was not read";
+    CloseAndExpectExitZero(window, program);
+    // The save writes each key's line anew, as "key=value"; every other byte stays.
+    std::string expected = before;
+    const size_t visual = expected.find(kVisualKeyBytes + "=");
+    expected.replace(visual, expected.find("\r\n", visual) - visual, kVisualKeyBytes + "=100");
+    const std::string after = BestTimeFile();
+    EXPECT_TRUE(after == expected) << after.size() << " bytes saved, " << expected.size() << " expected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LargeFiles, ::testing::ValuesIn(kLargeFiles), CaseName());
 
 // However the session ends after a new best, short of SIGKILL, the file has it.
 enum class SessionEnd { TermInReady, TermWhileTheTimeIsShown, HangUpInReady, DisplayGone };
@@ -417,11 +455,10 @@ TEST_P(SessionEnds, KeepTheNewBestTime)
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(status->code, c.exitCode);
     const std::string file = BestTimeFile();
-    const size_t at = file.find(kVisualKeyBytes + "=");
-    ASSERT_NE(at, std::string::npos) << file;
-    const int visual = std::stoi(file.substr(at + kVisualKeyBytes.size() + 1));
-    EXPECT_GT(visual, 150) << file;
-    EXPECT_LT(visual, 600) << file;
+    const auto visual = SavedTime(file, kVisualKeyBytes);
+    ASSERT_TRUE(visual) << file;
+    EXPECT_GT(*visual, 150) << file;
+    EXPECT_LT(*visual, 600) << file;
     EXPECT_NE(file.find(kSoundKeyBytes + "=6000\r\n"), std::string::npos) << file;
 }
 

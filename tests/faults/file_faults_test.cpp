@@ -72,13 +72,8 @@ protected:
     {
         const std::string bytes = FileBytes();
         if (bytes == old) return ::testing::AssertionSuccess();
-        const size_t at = bytes.find(kVisualKeyBytes + "=");
-        const size_t soundAt = bytes.find(kSoundKeyBytes + "=");
-        if (at != std::string::npos && soundAt != std::string::npos) {
-            const auto visual = static_cast<int32_t>(std::strtol(bytes.c_str() + at + kVisualKeyBytes.size() + 1, nullptr, 10));
-            const auto sound = static_cast<int32_t>(std::strtol(bytes.c_str() + soundAt + kSoundKeyBytes.size() + 1, nullptr, 10));
-            if (bytes == Saved(visual, sound)) return ::testing::AssertionSuccess();
-        }
+        const auto visual = SavedTime(bytes, kVisualKeyBytes), sound = SavedTime(bytes, kSoundKeyBytes);
+        if (visual && sound && bytes == Saved(*visual, *sound)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "torn file: " << ::testing::PrintToString(bytes);
     }
 
@@ -107,6 +102,73 @@ TEST_F(FileFaults, AFullDiskFailsTheSaveAndLeavesTheOldFileAsItWas)
     EXPECT_EQ(LeftoverFiles(), 0u) << "the half-written temporary file stays";
 }
 
+TEST_F(FileFaults, ASaveTriedAgainOnceSpaceIsFreedSucceeds)
+{
+    const std::string old = kOther + std::string(200000, ';') + "\r\n" + kSectionLine + kVisualKeyBytes + "=150\r\n";
+    WriteFile(old);
+    const fs::path said = dataHome / "said.txt";
+    auto helper = Helper({"retry", "100000"}, said.string());
+    const auto status = helper->WaitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(ReadBytes(said), "Unable to write to Vezizev.hsr\nsaved\n");
+    EXPECT_EQ(FileBytes(), kOther + std::string(200000, ';') + "\r\n" + SavedFile(1, 2));
+    EXPECT_EQ(LeftoverFiles(), 0u);
+}
+
+// Far larger than any file the program writes: the times at its end are read and
+// saved, in bounded memory; its other bytes, and its holes, stay as they were.
+TEST_F(FileFaults, AGibibyteSparseFileIsReadAndSavedInBoundedMemory)
+{
+    constexpr uintmax_t kGibibyte = uintmax_t{1} << 30;
+    WriteFile(kOther);
+    fs::resize_file(File(), kGibibyte);  // a hole: no disk is used
+    std::ofstream(File(), std::ios::binary | std::ios::app) << "\r\n" + SavedFile(5000, 6000);
+    const fs::path said = dataHome / "said.txt";
+    for (const auto& [arguments, output] :
+         {std::pair<std::vector<std::string>, std::string>{{"report"}, "5000 6000\n"}, {{"once", "4000", "3000"}, ""}}) {
+        SCOPED_TRACE(arguments.front());
+        auto helper = Helper(arguments, said.string());
+        const auto status = helper->WaitForExit(60s);
+        ASSERT_TRUE(status) << "still reading or writing after a minute";
+        EXPECT_EQ(status->code, 0);
+        EXPECT_EQ(ReadBytes(said), output);
+        EXPECT_LE(status->peakMemoryKb, 80 * 1024) << "kB at the peak";
+    }
+    const std::string tail = "\r\n" + SavedFile(4000, 3000);
+    ASSERT_EQ(fs::file_size(File()), kGibibyte + tail.size());
+    std::ifstream in(File(), std::ios::binary);
+    std::string head(kOther.size(), '\0'), end(tail.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    in.seekg(static_cast<std::streamoff>(kGibibyte));
+    in.read(end.data(), static_cast<std::streamsize>(end.size()));
+    EXPECT_EQ(head, kOther);
+    EXPECT_EQ(end, tail);
+    struct stat info {};
+    ASSERT_EQ(stat(File().c_str(), &info), 0);
+    EXPECT_LT(info.st_blocks * 512, 16 << 20) << "the hole was written out";
+    EXPECT_EQ(LeftoverFiles(), 0u);
+}
+
+// A file with another name is rewritten in place: what follows an edit moves,
+// whole, however far it reaches, whether the edit makes the file longer or shorter.
+TEST_F(FileFaults, AnInPlaceRewriteMovesTheRestOfTheFileWhole)
+{
+    std::mt19937 random(20261217);
+    std::string rest = "[Ine]\r\n";
+    while (rest.size() < (3 << 20)) rest += "k" + std::to_string(random()) + "=" + std::to_string(random()) + "\r\n";
+    for (const auto& [from, to] : {std::pair{std::pair{1, 2}, std::pair{100000, 200000}}, {{100000, 200000}, {1, 2}}}) {
+        SCOPED_TRACE(std::to_string(from.first) + " to " + std::to_string(to.first));
+        fs::remove(dataHome / "trovak" / "copy.hsr");
+        WriteFile(kOther + SavedFile(from.first, from.second) + rest);
+        fs::create_hard_link(File(), dataHome / "trovak" / "copy.hsr");
+        ASSERT_EQ(Run({"once", std::to_string(to.first), std::to_string(to.second)}), "");
+        const std::string expected = kOther + SavedFile(to.first, to.second) + rest;
+        EXPECT_TRUE(FileBytes() == expected) << FileBytes().size() << " bytes, " << expected.size() << " expected";
+        EXPECT_EQ(fs::hard_link_count(File()), 2u);
+    }
+}
+
 // Who saves: this user, or root, who can give a file to another user and be one.
 enum class Who { Me, Root, RootAsNobody };
 
@@ -128,13 +190,6 @@ const PlaceCase kPlaces[] = {
     {"AFifoReadsAsMissingAndIsLeftAlone", Who::Me,
      [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "2147483647 2147483647\n",
      "Unable to write to Vezizev.hsr\n", [](const fs::path& file) { EXPECT_TRUE(fs::is_fifo(file)); }},
-    {"AFileFarBeyondAnyRealSizeIsLeftAlone", Who::Me,
-     [](const fs::path& file) {
-         WriteBytes(file, kOld);
-         fs::resize_file(file, uintmax_t{1} << 30);  // sparse: no disk is used
-     },
-     "2147483647 2147483647\n", "Unable to write to Vezizev.hsr\n",
-     [](const fs::path& file) { EXPECT_EQ(fs::file_size(file), uintmax_t{1} << 30); }},
     {"ASymbolicLinkStaysAndItsTargetIsWritten", Who::Me,
      [](const fs::path& file) {
          WriteBytes(file.parent_path().parent_path() / "elsewhere" / "times.hsr", kOld);

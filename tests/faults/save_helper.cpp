@@ -5,6 +5,7 @@
 //   save_helper once VISUAL SOUND   one save, as the window's close does
 //   save_helper loop START          saves START, START+1, ... until killed
 //   save_helper limited BYTES       one save with files limited to BYTES
+//   save_helper retry BYTES         the same, then, with the limit gone, the save tried again
 #include <sys/resource.h>
 
 #include <csignal>
@@ -43,17 +44,28 @@ int main(int argc, char** argv)
     if (mode == "loop") {
         for (int32_t i = number(2);; ++i) Save(i, i);
     }
-    if (mode == "limited") {
+    if (mode == "limited" || mode == "retry") {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-        const rlimit limit{static_cast<rlim_t>(number(2)), static_cast<rlim_t>(number(2))};
+        rlimit limit{static_cast<rlim_t>(number(2)), mode == "retry" ? RLIM_INFINITY : static_cast<rlim_t>(number(2))};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            Save(1, 2);
+            return 1;
+        } catch (const Exception& error) {
+            std::puts(error.what());
+        }
+        if (mode == "limited") return 0;
+        // As the window does at the next close: the same file, still open, saved again.
+        limit.rlim_cur = RLIM_INFINITY;
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             Save(1, 2);
         } catch (const Exception& error) {
             std::puts(error.what());
-            return 0;
+            return 1;
         }
-        return 1;
+        std::puts("saved");
+        return 0;
     }
     return 2;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 inline const std::string kSectionBytes = "Najlep\x9Aie_\xE8" "asy";
@@ -19,4 +21,12 @@ inline std::string SavedFile(int32_t visual, int32_t sound)
 {
     return kSectionLine + kVisualKeyBytes + "=" + std::to_string(visual) + "\r\n" + kSoundKeyBytes + "=" +
            std::to_string(sound) + "\r\n";
+}
+
+// The time a file holds for the key, from its first "key=" on; nullopt without one.
+inline std::optional<int32_t> SavedTime(const std::string& file, const std::string& keyBytes)
+{
+    const size_t at = file.find(keyBytes + "=");
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<int32_t>(std::strtol(file.c_str() + at + keyBytes.size() + 1, nullptr, 10));
 }

@@ -14,6 +14,7 @@
 struct ExitStatus {
     bool exited = false;
     int code = -1;
+    long peakMemoryKb = 0;  // the child's largest resident set
 };
 
 struct ChildOptions {

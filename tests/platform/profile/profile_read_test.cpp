@@ -7,6 +7,7 @@
 #include "support/best_time_bytes.h"
 #include "support/bytes.h"
 #include "support/case_name.h"
+#include "support/piecewise_source.h"
 
 namespace {
 
@@ -25,6 +26,19 @@ TEST_P(ProfileRead, GivesTheValueOrTheDefault)
 {
     const auto text = ReadProfileValue(GetParam().file, kSection, kVisual);
     EXPECT_EQ(ProfileTextToInt(text.value_or(""), 2147483647), GetParam().value);
+}
+
+// A file on disk comes in pieces: a line end, a mark or a name split between
+// two reads reads the same, and so do zeros skipped as a sparse file's holes.
+TEST_P(ProfileRead, ReadsTheSameInPiecesOfAnySizeAndWithHoles)
+{
+    const auto whole = ReadProfileValue(GetParam().file, kSection, kVisual);
+    for (const bool holes : {false, true}) {
+        for (const size_t piece : {1, 2, 3, 5, 4096}) {
+            PiecewiseSource source(GetParam().file, piece, holes);
+            EXPECT_EQ(ReadProfileValue(source, kSection, kVisual), whole) << "pieces of " << piece << ", holes " << holes;
+        }
+    }
 }
 
 const std::string S = "[" + kSection + "]\r\n";
@@ -55,7 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, ProfileRead,
         ReadCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF" + S + V + "=57\r\n", 57},
         ReadCase{"Utf8NamesAreOtherNames", "[Najlepšie_časy]\r\nVizuálny_test=58\r\n", 2147483647},
         ReadCase{"NulBytesAndGarbage", Bytes("\0\xFF[\x01]\n") + S + Bytes("\0=1\n") + V + "=59\n", 59},
-        ReadCase{"ValueCutTo2047Characters", S + V + "=" + std::string(2046, '0') + "12\r\n", 1}),
+        ReadCase{"ZerosAreText", S + Bytes("\0\0[Ine]\n") + V + Bytes("\0\0=1\n;\0\0\n") + V + "=66\n", 66},
+        ReadCase{"ZerosInTheValue", S + V + Bytes("=\0\0") + "67\n", 2147483647},
+        ReadCase{"ValueCutTo2047Characters", S + V + "=" + std::string(2046, '0') + "12\r\n", 1},
+        // Far longer than any name or value a read keeps.
+        ReadCase{"LongRunsOfBlanksAroundTheValue",
+                 S + V + std::string(70000, ' ') + "=" + std::string(70000, '\t') + "60" + std::string(70000, ' ') + "\r\n", 60},
+        ReadCase{"ALongRunOfBlanksBeforeTheKey", S + std::string(70000, ' ') + V + "=61\r\n", 61},
+        ReadCase{"QuotesAroundAValueBeyondTheLimit", S + V + "=\"" + std::string(3000, '0') + "\"\r\n", 0},
+        ReadCase{"ANameBeyondAnyOfOursMatchesNone", S + std::string(300, 'V') + V + "=62\r\n" + V + "=63\r\n", 63},
+        ReadCase{"ASectionNameBeyondAnyOfOursMatchesNone", "[" + std::string(300, 'N') + kSection + "]\r\n" + V + "=64\r\n", 2147483647}),
     CaseName{});
 
 struct ConversionCase {

@@ -6,6 +6,7 @@
 #include "profile/profile_text.h"
 #include "support/bytes.h"
 #include "support/case_name.h"
+#include "support/piecewise_source.h"
 
 namespace {
 
@@ -20,6 +21,21 @@ class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(ProfileWrite, ChangesOnlyTheKeysLine)
 {
     EXPECT_EQ(WriteProfileValue(GetParam().before, "S", "key", "7"), GetParam().after);
+}
+
+// As a file on disk is written: one edit, planned from the file read in pieces, its zeros as holes.
+TEST_P(ProfileWrite, IsOneEditPlannedFromTheFileInPieces)
+{
+    const std::string& before = GetParam().before;
+    for (const bool holes : {false, true}) {
+        for (const size_t piece : {1, 2, 5}) {
+            PiecewiseSource source(before, piece, holes);
+            const auto edit = PlanProfileWrite(source, "S", "key", "7");
+            ASSERT_TRUE(edit);
+            EXPECT_EQ(before.substr(0, edit->start) + edit->text + before.substr(edit->end), GetParam().after)
+                << "pieces of " << piece << ", holes " << holes;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProfileWrite,
