@@ -15,6 +15,8 @@
 #include "support/files.h"
 #include "support/x_session.h"
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "services/timer.h"
+#include "stimulus/timer.h"
 
 QtTimerDrive::QtTimerDrive(TTimer& timer) : timer_(timer), qt_(std::make_unique<QTimer>())
 {

@@ -13,9 +13,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "services/application.h"
+#include "app/application.h"
 #include "services/message_box.h"
-#include "services/timer.h"
+#include "stimulus/timer.h"
 #include "window/layout.h"
 #include "window/vezizev.h"
 
@@ -45,6 +45,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 

@@ -41,6 +41,8 @@
 
 #include <X11/keysym.h>
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -425,7 +427,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     for (const SoundServer* sound : {&pulseAudio, &pipeWire}) {
-        if (onlyFiles) break;
+        if (onlyFiles || smoke) break;  // half a minute each, of waiting for the servers to rest
         const char* name = sound == &pulseAudio ? "PulseAudio" : "PipeWire";
         const ServerIdle idle = MeasureServerIdle(x, *sound, home);
         std::printf("| %-34s | %-5s | %4d | %9.1f | %9s | %8s | %9s |\n",

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// The controls the reaction test acts on, and its handlers.
+// The controls the reaction test acts on, and its handlers: one trial from
+// "Testuj" to the response, and the series around it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "controls/label.h"
 #include "controls/panel.h"
 #include "controls/radio_button.h"
-#include "services/timer.h"
+#include "stimulus/timer.h"
 
 // The main window derives from this; the window's unit lays the controls out
 // and wires the events to these handlers.
@@ -34,10 +35,3 @@ public:
 
 // Starts the timing, then presents the stimulus.
 void StartStimulus(TReactionForm& form);
-
-// The end of a series: the average, then the chart of the five times.
-void ShowResults(TReactionForm& form);
-
-// Chart height of one tick. At 1 pixel the 713-pixel chart spans 0 to 713 ms,
-// where reaction times lie.
-inline constexpr int32_t kPixelsPerTick = 1;

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The end of a series: the average and the chart of the five times.
+#include "reaction/series_results.h"
+
 #include <string>
 
 #include "reaction/reaction_form.h"

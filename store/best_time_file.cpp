@@ -5,11 +5,11 @@
 
 std::unique_ptr<TIniFile> IniFile;
 
-void LoadBestTimes(int32_t& visual, int32_t& sound)
+void LoadBestTimes(int32_t& visual, int32_t& sound, int32_t none)
 {
     IniFile = std::make_unique<TIniFile>(kBestTimeFile);
-    visual = IniFile->ReadInteger(kBestTimeSection, kVisualKey, kNoTime);
-    sound = IniFile->ReadInteger(kBestTimeSection, kSoundKey, kNoTime);
+    visual = IniFile->ReadInteger(kBestTimeSection, kVisualKey, none);
+    sound = IniFile->ReadInteger(kBestTimeSection, kSoundKey, none);
 }
 
 std::string BestTimesReport(int32_t visual, int32_t sound)

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "profile/ini_file.h"
-#include "reaction/reaction_state.h"
 
 inline constexpr const char* kBestTimeFile = "Vezizev.hsr";
 inline constexpr const char* kBestTimeSection = "Najlepšie_časy";
@@ -18,8 +17,9 @@ inline constexpr const char* kSoundKey = "Zvukový_test";
 // Open from LoadBestTimes to the end of a successful SaveBestTimes.
 extern std::unique_ptr<TIniFile> IniFile;
 
-// Opens the file and reads both times; a missing file or value gives 2147483647.
-void LoadBestTimes(int32_t& visual, int32_t& sound);
+// Opens the file and reads both times; a missing file or value gives `none`,
+// the time of a test never taken.
+void LoadBestTimes(int32_t& visual, int32_t& sound, int32_t none);
 
 // The start-up report: two lines, the CR between them as the platform breaks a line.
 std::string BestTimesReport(int32_t visual, int32_t sound);

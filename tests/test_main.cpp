@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "services/application.h"
+#include "app/application.h"
 #include "support/temp_directory.h"
 
 int main(int argc, char** argv)
@@ -24,6 +24,9 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
     }
     setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+    // Nor is the sound server of whoever runs them: a test that wants one starts its own.
+    setenv("PULSE_SERVER", "unix:/nonexistent/trovak/native", 1);
+    setenv("PIPEWIRE_RUNTIME_DIR", "/nonexistent/trovak", 1);
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The program's entry: the application, its one window, the event loop.
-#include "services/application.h"
+#include "app/application.h"
 #include "window/vezizev.h"
 
 int main(int argc, char* argv[])

@@ -4,7 +4,7 @@
 #include "window/vezizev.h"
 
 #include "reaction/reaction_state.h"
-#include "services/application.h"
+#include "app/application.h"
 #include "services/message_box.h"
 #include "services/system.h"
 #include "store/best_time_file.h"
@@ -74,7 +74,7 @@ void TForm1::FormCreate()
     SetIcon(icon);
     Application->SetIcon(icon);
     TrialNo = 1;
-    LoadBestTimes(Best[true], Best[false]);
+    LoadBestTimes(Best[true], Best[false], kNoTime);
     if (ParamCount() > 0) ShowMessage(BestTimesReport(Best[true], Best[false]));
 }
 

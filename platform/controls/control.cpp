@@ -29,14 +29,14 @@ TControl::~TControl() = default;
 
 void TControl::Show()
 {
-    if (widget_->isHidden()) onScreenAtOnce_ = PutOnScreenAtOnce();
+    if (widget_->isHidden()) presentedPrepared_ = PresentPrepared();
     widget_->show();
 }
 
 void TControl::Hide()
 {
     const bool hadFocus = HoldsFocus(*widget_);
-    onScreenAtOnce_ = false;
+    presentedPrepared_ = false;
     widget_->hide();
     // Qt would pass the focus along the tab chain; the form itself takes it here,
     // so that the form's key handler sees the next keys.
@@ -87,8 +87,8 @@ void TControl::Repaint()
     // system from taking them first: Xwayland would handle the paint's requests
     // before it passes the word on, and on Wayland Qt would make a new
     // window-sized buffer first, its old ones still unreleased after a wait.
-    if (!onScreenAtOnce_) widget_->repaint();
-    onScreenAtOnce_ = false;
+    if (!presentedPrepared_) widget_->repaint();
+    presentedPrepared_ = false;
     SyncWithWindowSystem();
     Trace(TracePoint::PaintFlushed);
 }

@@ -50,11 +50,11 @@ protected:
     void KeepWidgetSize();
     // Called by Show() on a hidden control just before Qt shows it, for controls
     // that can put their pixels on screen faster than a paint. True when it did.
-    virtual bool PutOnScreenAtOnce() { return false; }
+    virtual bool PresentPrepared() { return false; }
 
 private:
     QWidget* widget_;  // owned by the Qt parent chain, not by this object
-    bool onScreenAtOnce_ = false;  // since the last Show(), until the next Repaint()
+    bool presentedPrepared_ = false;  // since the last Show(), until the next Repaint()
     int left_, top_, width_, height_;  // in the layout's pixels
 };
 

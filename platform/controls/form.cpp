@@ -10,12 +10,11 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "controls/accessible_role.h"
+#include "services/accessible_role.h"
 #include "controls/layout_scale.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
-#include "services/session_end.h"
-#include "services/timer.h"
+#include "stimulus/timer.h"
 #include "services/trace.h"
 
 namespace {
@@ -41,7 +40,7 @@ protected:
         // box's loop): finish that handler first, then close.
         if (InsideHandler()) {
             event->ignore();
-            return EndSession(0);
+            return form_.CloseAskedWhileHandling();
         }
         if (form_.DoClose()) event->accept();
         else event->ignore();
@@ -58,7 +57,7 @@ TForm::TForm() : TWinControl(new FormWindow(*this)) { SetAccessibleRole(*Widget(
 
 TForm::~TForm()
 {
-    FormDestroyed(*this);
+    if (watcher_) watcher_->Destroyed();
     components_.clear();
     delete Widget();
 }
@@ -124,8 +123,13 @@ void TForm::DoCreate() { Dispatch(OnCreate); }
 bool TForm::DoClose()
 {
     if (!Dispatch(OnClose)) return false;
-    FormClosedForGood();
+    if (watcher_) watcher_->Closed();
     return true;
+}
+
+void TForm::CloseAskedWhileHandling()
+{
+    if (watcher_) watcher_->CloseAskedWhileHandling();
 }
 
 void TForm::DoKeyDown(uint16_t key, TShiftState shift)

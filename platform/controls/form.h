@@ -21,6 +21,20 @@ using TShiftState = uint8_t;
 // Key-down with a 16-bit virtual-key code (Space 32, Enter 13).
 using TKeyEvent = std::function<void(uint16_t& key, TShiftState shift)>;
 
+// What the application hears of its main form, so that it can end the run for
+// it when the session ends.
+class TFormWatcher {
+public:
+    // Asked to close while a handler runs: only the session's end does that, from a box's loop.
+    virtual void CloseAskedWhileHandling() = 0;
+    // The close handler ran through, and the window closes.
+    virtual void Closed() = 0;
+    virtual void Destroyed() = 0;
+
+protected:
+    ~TFormWatcher() = default;
+};
+
 class TForm : public TWinControl {
 public:
     TForm();
@@ -55,9 +69,11 @@ public:
         return component.get();
     }
 
-    // Used by the layer: the application runs OnCreate, the window its events.
+    // Used by the layer: the application runs OnCreate and watches the form, the window runs its events.
+    void SetWatcher(TFormWatcher* watcher) { watcher_ = watcher; }
     void DoCreate();
     bool DoClose();
+    void CloseAskedWhileHandling();
     void DoKeyDown(uint16_t key, TShiftState shift);
 
 private:
@@ -65,4 +81,5 @@ private:
 
     std::vector<std::shared_ptr<void>> components_;
     screen_fit::Area wanted_{0, 0, 0, 0};
+    TFormWatcher* watcher_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "controls/accessible_role.h"
+#include "services/accessible_role.h"
 
 namespace {
 

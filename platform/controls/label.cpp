@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/prepainted_image.h"
+#include "stimulus/prepared_image.h"
 
 namespace {
 QLabel* Text(const TControl& control) { return static_cast<QLabel*>(control.Widget()); }
@@ -18,7 +18,7 @@ TLabel::TLabel(TWinControl& parent) : TControl(new QLabel(parent.Widget()))
 {
     Text(*this)->setTextFormat(Qt::PlainText);
     Text(*this)->setAutoFillBackground(true);  // opaque: a repaint need not redraw what lies below
-    prepainted_ = new PrepaintedImage(*Widget());
+    prepared_ = new PreparedImage(*Widget());
 }
 
 void TLabel::SetCaption(const std::string& caption)
@@ -26,7 +26,7 @@ void TLabel::SetCaption(const std::string& caption)
     Text(*this)->setText(QString::fromStdString(caption));
     Widget()->adjustSize();
     KeepWidgetSize();
-    prepainted_->Invalidate();
+    prepared_->Invalidate();
 }
 
 std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); }
@@ -40,5 +40,7 @@ void TLabel::SetFontPixelHeight(int pixels)
     KeepWidgetSize();
 }
 
+bool TLabel::PreparedToShow() const { return prepared_->Ready(); }
+
 // A label is the visual stimulus: its word must be on screen as soon as it is shown.
-bool TLabel::PutOnScreenAtOnce() { return prepainted_->Present(); }
+bool TLabel::PresentPrepared() { return prepared_->Present(); }

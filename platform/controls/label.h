@@ -7,7 +7,7 @@
 
 #include "controls/control.h"
 
-class PrepaintedImage;
+class PreparedImage;
 
 class TLabel : public TControl {
 public:
@@ -16,10 +16,12 @@ public:
     std::string Caption() const;
     // Font height in pixels, as the design gives it.
     void SetFontPixelHeight(int pixels);
+    // Whether Show() would put the text on screen at once, painted ahead.
+    bool PreparedToShow() const;
 
 protected:
-    bool PutOnScreenAtOnce() override;
+    bool PresentPrepared() override;
 
 private:
-    PrepaintedImage* prepainted_;  // a child of the widget
+    PreparedImage* prepared_;  // a child of the widget
 };

@@ -5,7 +5,7 @@
 
 #include <QFrame>
 
-#include "controls/accessible_role.h"
+#include "services/accessible_role.h"
 
 TPanel::TPanel(TWinControl& parent) : TWinControl(new QFrame(parent.Widget()))
 {

@@ -3,6 +3,7 @@
 // The application's title, derived from the executable's file name.
 #include "services/application_title.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 std::string ApplicationTitleOf(std::string_view executablePath)
@@ -15,4 +16,12 @@ std::string ApplicationTitleOf(std::string_view executablePath)
     // Lower-case by characters, not bytes, so a name with accents stays valid UTF-8.
     const qsizetype first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
     return (title.left(first).toUpper() + title.mid(first).toLower()).toStdString();
+}
+
+const std::string& ApplicationTitle()
+{
+    static const std::string none;
+    if (!QCoreApplication::instance()) return none;
+    static const std::string title = ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString());
+    return title;
 }

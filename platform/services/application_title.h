@@ -9,3 +9,6 @@
 // "/usr/bin/TROVAK.bin" and "build/trovak" give "Trovak": the base name up to
 // its first ".", first character in upper case, the rest in lower case.
 std::string ApplicationTitleOf(std::string_view executablePath);
+
+// This program's title, which captions its message boxes; empty before Qt is up.
+const std::string& ApplicationTitle();

@@ -77,9 +77,8 @@ struct Beep::Stream {
     {
         auto* me = static_cast<Stream*>(self);
         me->ready = pa_stream_get_state(s) == PA_STREAM_READY;
-        // A stream's first write reaches the sink later than the ones after it
-        // (measured: the first tone of a session about 0.5 ms later); made now
-        // with silence, it leaves the first tone as prompt as the rest.
+        // A stream's first write reaches the sink later than the ones after it;
+        // made now with silence, it leaves the first tone as prompt as the rest.
         if (me->ready) {
             const std::vector<int16_t> silence(kBeepSampleRate * 20 / 1000);
             pa_stream_write(s, silence.data(), silence.size() * sizeof silence[0], nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
@@ -175,6 +174,20 @@ void Beep::Connect()
 }
 
 bool Beep::Ready() const { return pipewire_ ? pipewire_->Ready() : stream_ && stream_->ready; }
+
+bool Beep::Connecting() const
+{
+    if (pipewire_ || !stream_) return false;
+    pa_threaded_mainloop_lock(stream_->loop);
+    bool connecting = false;
+    if (stream_->context) {
+        const pa_context_state_t state = pa_context_get_state(stream_->context);
+        connecting = PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY;
+        if (state == PA_CONTEXT_READY && stream_->stream) connecting = pa_stream_get_state(stream_->stream) == PA_STREAM_CREATING;
+    }
+    pa_threaded_mainloop_unlock(stream_->loop);
+    return connecting;
+}
 
 Beep::Server Beep::ConnectedTo() const
 {

@@ -25,6 +25,9 @@ public:
     void Play();
     // Whether the stream is open and a tone would reach the server.
     bool Ready() const;
+    // Whether a connection to PulseAudio's protocol is still being made: false
+    // once the server has answered, or failed to.
+    bool Connecting() const;
     // A tone may follow within seconds. Between trials the stream rests, so that
     // the sound server and the card can sleep; this gets it running again.
     void Wake();

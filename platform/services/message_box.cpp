@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "controls/accessible_role.h"
-#include "services/application.h"
+#include "services/accessible_role.h"
+#include "services/application_title.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
     QDialog box;
-    box.setWindowTitle(QString::fromStdString(Application ? Application->Title() : std::string()));
+    box.setWindowTitle(QString::fromStdString(ApplicationTitle()));
     box.setModal(true);
     // A screen reader reads an alert's text, its label, as soon as it opens.
     SetAccessibleRole(box, QAccessible::AlertMessage);

@@ -21,10 +21,9 @@
 namespace {
 
 // 64 samples a cycle (1.3 ms). A tone written in one cycle reaches the sink at
-// the start of the next, so it sounds 1.3 to 2.7 ms after Play(): 2.0 ms median
-// against 8 at 256 samples. A cycle this short needs the real-time thread of
-// client-rt.conf: without it the graph dropped samples from the middle of tones
-// on a loaded machine.
+// the start of the next, so it sounds 1.3 to 2.7 ms after Play(). A cycle this
+// short needs the real-time thread of client-rt.conf: without it the graph
+// drops samples from the middle of tones on a loaded machine.
 constexpr char kNodeLatency[] = "64/48000";
 
 // While no trial runs the stream rests, so that the server and the sound card

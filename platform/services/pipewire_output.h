@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The beep's tone on a native PipeWire stream. Through PipeWire's pulse server
 // a stream can't ask for less than about 5 ms per graph cycle, and its tone
-// started two cycles after the write (10 ms); a native node asks for a short cycle.
+// starts two cycles after the write; a native node asks for a short cycle.
 #pragma once
 
 #include <cstdint>

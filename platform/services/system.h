@@ -8,20 +8,16 @@
 
 #include "services/icon.h"
 
-// Blocks the calling thread. Nothing is painted or handled meanwhile; input
-// stays queued until the caller returns to the event loop.
-void Sleep(uint32_t milliseconds);
-
 // Plays the default sound (type 0) and returns at once.
 void MessageBeep(uint32_t type);
 
 // An icon of the program's own resources, by name; empty if there is none.
 TIcon LoadIconA(const char* name);
 
-// The number of command-line arguments after the program's name.
+// The number of command-line arguments after the program's name, as the
+// application kept it before Qt took its own options out.
 int ParamCount();
+void KeepArgumentCount(int count);
 
-// Tests record the wait and the beep instead of waiting and sounding; an
-// empty function restores the real service.
-void ReplaceSleep(std::function<void(uint32_t)> replacement);
+// Tests record the beep instead of sounding it; an empty function restores the real service.
 void ReplaceMessageBeep(std::function<void(uint32_t)> replacement);

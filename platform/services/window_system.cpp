@@ -4,7 +4,7 @@
 #include "services/window_system.h"
 
 #include "wayland/wayland_display.h"
-#include "x11/window_system.h"
+#include "x11/xcb_connection.h"
 
 void SyncWithWindowSystem()
 {

@@ -21,14 +21,15 @@ wl_display* QtsDisplay()
     return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
 }
 
-struct Bound {
+// What the layer binds on Qt's connection, on a queue of its own.
+struct LayerBinding {
     WaylandGlobals globals;
     wl_registry* registry = nullptr;
     bool complete = false;
 
     static void OnGlobal(void* self, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
     {
-        auto& g = static_cast<Bound*>(self)->globals;
+        auto& g = static_cast<LayerBinding*>(self)->globals;
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             // 4 has damage_buffer.
             if (version >= 4)
@@ -41,7 +42,7 @@ struct Bound {
     }
     static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
-    ~Bound()
+    ~LayerBinding()
     {
         if (globals.shm) wl_shm_destroy(globals.shm);
         if (globals.subcompositor) wl_subcompositor_destroy(globals.subcompositor);
@@ -51,34 +52,31 @@ struct Bound {
     }
 };
 
-Bound*& Instance()
-{
-    static Bound* bound = nullptr;
-    return bound;
-}
+LayerBinding* binding = nullptr;
 
 // Qt closes its connection after the post routines: let go of ours first.
-void Forget()
+void Unbind()
 {
-    delete Instance();
-    Instance() = nullptr;
+    delete binding;
+    binding = nullptr;
 }
 
-Bound* Binding()
+// Bound at the first use, once Qt's connection is there.
+LayerBinding* BindingOnQtsConnection()
 {
-    if (Instance()) return Instance();
+    if (binding) return binding;
     wl_display* display = QtsDisplay();
     if (!display) return nullptr;
-    auto* bound = new Bound;
-    Instance() = bound;
-    qAddPostRoutine(Forget);
+    auto* bound = new LayerBinding;
+    binding = bound;
+    qAddPostRoutine(Unbind);
     bound->globals.display = display;
     bound->globals.queue = wl_display_create_queue(display);
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), bound->globals.queue);
     bound->registry = wl_display_get_registry(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
-    static const wl_registry_listener listener{Bound::OnGlobal, Bound::OnGlobalRemove};
+    static const wl_registry_listener listener{LayerBinding::OnGlobal, LayerBinding::OnGlobalRemove};
     wl_registry_add_listener(bound->registry, &listener, bound);
     wl_display_roundtrip_queue(display, bound->globals.queue);
     const WaylandGlobals& g = bound->globals;
@@ -90,7 +88,7 @@ Bound* Binding()
 
 const WaylandGlobals* LayerWaylandGlobals()
 {
-    Bound* bound = Binding();
+    LayerBinding* bound = BindingOnQtsConnection();
     return bound && bound->complete ? &bound->globals : nullptr;
 }
 
@@ -103,5 +101,5 @@ wl_surface* WaylandSurfaceOf(const QWindow& window)
 
 void RoundTripWithCompositor()
 {
-    if (Bound* bound = Binding()) wl_display_roundtrip_queue(bound->globals.display, bound->globals.queue);
+    if (LayerBinding* bound = BindingOnQtsConnection()) wl_display_roundtrip_queue(bound->globals.display, bound->globals.queue);
 }

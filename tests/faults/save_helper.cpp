@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "reaction/reaction_state.h"
 #include "services/exception.h"
 #include "store/best_time_file.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     if (mode == "report") {
         int32_t visual = 0, sound = 0;
-        LoadBestTimes(visual, sound);
+        LoadBestTimes(visual, sound, kNoTime);
         std::printf("%d %d\n", visual, sound);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reaction/reaction_fixture.h"
+#include "reaction/series_results.h"
 #include "support/case_name.h"
 
 namespace {

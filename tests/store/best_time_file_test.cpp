@@ -54,7 +54,7 @@ protected:
 TEST_F(BestTimeFile, AFirstRunFindsNoTimesAndItsSaveCreatesBothKeys)
 {
     int32_t visual = 0, sound = 0;
-    LoadBestTimes(visual, sound);
+    LoadBestTimes(visual, sound, kNoTime);
     EXPECT_EQ(visual, kNoTime);
     EXPECT_EQ(sound, kNoTime);
     EXPECT_FALSE(fs::exists(File())) << "reading creates nothing";
@@ -66,10 +66,10 @@ TEST_F(BestTimeFile, AFirstRunFindsNoTimesAndItsSaveCreatesBothKeys)
 TEST_F(BestTimeFile, TimesSurviveTheRoundTrip)
 {
     for (const auto& [visual, sound] : {std::pair{0, 1}, std::pair{231, 0}, std::pair{kNoTime, 199}}) {
-        LoadBestTimes(Best[true], Best[false]);
+        LoadBestTimes(Best[true], Best[false], kNoTime);
         SaveBestTimes(visual, sound);
         int32_t readVisual = -1, readSound = -1;
-        LoadBestTimes(readVisual, readSound);
+        LoadBestTimes(readVisual, readSound, kNoTime);
         EXPECT_EQ(readVisual, visual);
         EXPECT_EQ(readSound, sound);
     }
@@ -80,7 +80,7 @@ TEST_F(BestTimeFile, ASaveKeepsEverythingElseInTheFile)
     const std::string before = Bytes("; moje\r\n[Ine]\r\nx=1\r\n[najlep\x8Aie_\xC8" "ASY]\n  vizu\xC1lny_test = 0x10\n; koniec\n");
     WriteFile(before);
     int32_t visual = 0, sound = 0;
-    LoadBestTimes(visual, sound);
+    LoadBestTimes(visual, sound, kNoTime);
     EXPECT_EQ(visual, 16);
     EXPECT_EQ(sound, kNoTime);
     SaveBestTimes(12, 300);
@@ -97,7 +97,7 @@ TEST_F(BestTimeFile, TheReportIsTwoLinesSplitByALoneCarriageReturn)
 
 TEST_F(BestTimeFile, AFailedSaveRaisesKeepsTheFileOpenAndCanBeTriedAgain)
 {
-    LoadBestTimes(Best[true], Best[false]);
+    LoadBestTimes(Best[true], Best[false], kNoTime);
     BreakTheDirectory();
     try {
         SaveBestTimes(5, 6);
@@ -109,7 +109,7 @@ TEST_F(BestTimeFile, AFailedSaveRaisesKeepsTheFileOpenAndCanBeTriedAgain)
     MendTheDirectory();
     SaveBestTimes(5, 6);
     int32_t visual = 0, sound = 0;
-    LoadBestTimes(visual, sound);
+    LoadBestTimes(visual, sound, kNoTime);
     EXPECT_EQ(visual, 5);
     EXPECT_EQ(sound, 6);
 }

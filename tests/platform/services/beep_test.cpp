@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "services/beep.h"
+#include "support/environment.h"
 #include "support/sound_server.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -18,28 +21,21 @@ using namespace std::chrono_literals;
 bool WaitReady(const Beep& beep)
 {
     // Generous: four servers starting side by side on two cores take their time.
-    for (int i = 0; i < 1000 && !beep.Ready(); ++i) std::this_thread::sleep_for(10ms);
-    return beep.Ready();
+    return WaitUntil([&] { return beep.Ready(); }, 10s, 10ms);
 }
 
-bool WaitForSinkState(const SoundServer& server, const std::string& state, std::chrono::seconds timeout)
+bool WaitForSinkState(const SoundServer& server, const std::function<bool(const std::string&)>& state,
+                      std::chrono::seconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (server.SinkState() != state) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(200ms);
-    }
-    return true;
+    return WaitUntil([&] { return state(server.SinkState()); }, timeout, 100ms);
 }
 
-// This process talks to the given server alone, as the program would in its session.
-void UseOnly(const std::vector<std::string>& environment)
+constexpr size_t kSamplesPerMs = 48;
+
+// One tone heard whole: 150 ms of it, in one piece.
+void ExpectWhole(const ToneBurst& burst)
 {
-    for (const std::string& variable : environment) {
-        const size_t equals = variable.find('=');
-        if (equals == std::string::npos) unsetenv(variable.c_str());
-        else setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-    }
+    EXPECT_NEAR(static_cast<double>(burst.length) / kSamplesPerMs, 150.0, 15.0) << "ms of tone";
 }
 
 const std::vector<std::string> kNoServer = {"PULSE_SERVER=unix:/nonexistent/trovak/native",
@@ -54,19 +50,20 @@ struct ServerCase {
 class BeepOnASoundServer : public ::testing::TestWithParam<ServerCase> {
 protected:
     SoundServer server{GetParam().kind};
-    void SetUp() override { UseOnly(server.ClientEnvironment()); }
-    void TearDown() override { UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"}); }
+    void SetUp() override { UseEnvironment(server.ClientEnvironment()); }
+    void TearDown() override { UseEnvironment({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"}); }
 
-    // One beep: the sink's monitor hears one tone, whole.
+    // One beep: the sink's monitor hears one tone, whole, and then silence.
     void ExpectOneWholeTone(Beep& beep)
     {
         MonitorRecording recording(server);
         recording.WaitUntilRecording();
         beep.Play();
-        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(WaitUntil([&] { return BurstsEnded(recording.SoFar(), 1, 100 * kSamplesPerMs); }, 5s, 20ms))
+            << "no whole tone";
         const auto bursts = FindToneBursts(recording.Stop());
         ASSERT_EQ(bursts.size(), 1u);
-        EXPECT_NEAR(static_cast<double>(bursts[0].length) / 48.0, 150.0, 15.0) << "ms of tone";
+        ExpectWhole(bursts[0]);
     }
 };
 
@@ -87,7 +84,9 @@ TEST_P(BeepOnASoundServer, OpeningTheStreamIsSilent)
     Beep beep;
     beep.Connect();
     ASSERT_TRUE(WaitReady(beep));
-    std::this_thread::sleep_for(300ms);
+    // What the sink plays in the next 300 ms, by the recording's own clock.
+    const size_t ready = recording.SoFar().size();
+    EXPECT_TRUE(WaitUntil([&] { return recording.SoFar().size() >= ready + 300 * kSamplesPerMs; }, 5s, 20ms));
     EXPECT_TRUE(FindToneBursts(recording.Stop()).empty());
 }
 
@@ -98,13 +97,15 @@ TEST_P(BeepOnASoundServer, EveryBeepOfASessionSounds)
     ASSERT_TRUE(WaitReady(beep));
     MonitorRecording recording(server);
     recording.WaitUntilRecording();
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 1; i <= 3; ++i) {
         beep.Play();
-        std::this_thread::sleep_for(400ms);  // long enough for the stream to run dry between beeps
+        // The next beep once the stream has run dry: 200 ms of silence after this tone.
+        EXPECT_TRUE(WaitUntil([&] { return BurstsEnded(recording.SoFar(), i, 200 * kSamplesPerMs); }, 5s, 20ms))
+            << "beep " << i;
     }
     const auto bursts = FindToneBursts(recording.Stop());
     ASSERT_EQ(bursts.size(), 3u);
-    for (const auto& burst : bursts) EXPECT_NEAR(static_cast<double>(burst.length) / 48.0, 150.0, 15.0);
+    for (const auto& burst : bursts) ExpectWhole(burst);
 }
 
 // Between trials the program costs the server and the card nothing; a trial's
@@ -114,12 +115,15 @@ TEST_P(BeepOnASoundServer, TheIdleStreamLetsTheSinkSuspendAndAWakeBringsTheToneB
     Beep beep;
     beep.Connect();
     ASSERT_TRUE(WaitReady(beep));
-    EXPECT_TRUE(WaitForSinkState(server, "SUSPENDED", 30s)) << "the sink stays " << server.SinkState();
+    EXPECT_TRUE(WaitForSinkState(server, [](const std::string& s) { return s == "SUSPENDED"; }, 30s))
+        << "the sink stays " << server.SinkState();
     EXPECT_TRUE(beep.Ready()) << "a resting stream still plays";
 
+    const auto woken = std::chrono::steady_clock::now();
     beep.Wake();
-    std::this_thread::sleep_for(3s);  // the shortest wait before a stimulus
-    EXPECT_NE(server.SinkState(), "SUSPENDED") << "a wake leaves the sink asleep";
+    EXPECT_TRUE(WaitForSinkState(server, [](const std::string& s) { return s != "SUSPENDED"; }, 3s))
+        << "a wake leaves the sink asleep";
+    std::this_thread::sleep_until(woken + 3s);  // the shortest wait before a stimulus, which the tone comes after
     ExpectOneWholeTone(beep);
 }
 
@@ -130,16 +134,17 @@ INSTANTIATE_TEST_SUITE_P(Servers, BeepOnASoundServer,
 
 TEST(BeepWithoutASoundServer, RingsTheBellAndSaysSoOnce)
 {
-    UseOnly(kNoServer);
+    UseEnvironment(kNoServer);
     Beep beep;
     beep.Connect();
-    std::this_thread::sleep_for(100ms);  // the failed connection is reported by libpulse's own thread
+    // libpulse's own thread finds out that nobody answers.
+    EXPECT_TRUE(WaitUntil([&] { return !beep.Connecting(); }, 5s));
     EXPECT_FALSE(beep.Ready());
     ::testing::internal::CaptureStderr();
     beep.Play();
     beep.Play();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
+    UseEnvironment({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
     EXPECT_NE(said.find("zvukový server nie je dostupný"), std::string::npos) << said;
     EXPECT_EQ(said.find("zvukový server", said.find("zvukový server") + 1), std::string::npos) << "said twice";
 }
@@ -148,33 +153,32 @@ TEST(BeepWithoutASoundServer, RingsTheBellAndSaysSoOnce)
 TEST(BeepWithoutASoundServer, APipeWireThatDoesNotPlayRingsTheBellAndSaysSo)
 {
     SoundServer server(SoundServerKind::PipeWireWithoutSessionManager);
-    UseOnly(server.ClientEnvironment());
+    UseEnvironment(server.ClientEnvironment());
     Beep beep;
     beep.Connect();
-    std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(beep.Ready());
     EXPECT_EQ(beep.ConnectedTo(), Beep::Server::PipeWire);
     ::testing::internal::CaptureStderr();
     beep.Play();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
+    UseEnvironment({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
     EXPECT_NE(said.find("PipeWire neprehráva"), std::string::npos) << said;
 }
 
 TEST(BeepWithoutASoundServer, ConnectsOnceAServerAppears)
 {
     Beep beep;
-    UseOnly(kNoServer);
+    UseEnvironment(kNoServer);
     beep.Connect();
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(WaitUntil([&] { return !beep.Connecting(); }, 5s));
     ::testing::internal::CaptureStderr();
     beep.Play();
     ::testing::internal::GetCapturedStderr();
     SoundServer server;
-    UseOnly(server.ClientEnvironment());
+    UseEnvironment(server.ClientEnvironment());
     beep.Play();  // still the bell, but it tries again
     EXPECT_TRUE(WaitReady(beep));
-    UseOnly({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
+    UseEnvironment({"PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR"});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Small services of the window system that several controls share.
-#include "x11/window_system.h"
+#include "x11/xcb_connection.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>

@@ -4,12 +4,14 @@
 // server. What appears must be exactly what Qt itself paints there.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
 #include "controls/form.h"
 #include "controls/label.h"
 #include "services/window_system.h"
+#include "support/paint_counter.h"
 
 #include "support/x_session.h"  // after the program's headers: X11's macros clash with them
 
@@ -17,14 +19,17 @@
 
 #include <vector>
 
+using namespace std::chrono_literals;
+
 extern XServer* TestXServer;
 
 namespace {
 
-class PrepaintedLabel : public ::testing::Test {
+class PreparedLabelOnX11 : public ::testing::Test {
 protected:
     TForm form;
     TLabel* word = form.Own<TLabel>(form);
+    PaintCounter qtPaints{*word->Widget()};
 
     void SetUp() override
     {
@@ -35,11 +40,25 @@ protected:
         word->Hide();
         form.Widget()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
-        QTest::qWait(100);  // the word is painted ahead at an idle pass
+        WaitUntilPrepared();
     }
 
-    // What Qt itself paints, at its next idle pass.
-    void LetQtPaint() { QTest::qWait(50); }
+    // The word is painted ahead at an idle pass of the event loop.
+    void WaitUntilPrepared() { ASSERT_TRUE(QTest::qWaitFor([&] { return word->PreparedToShow(); }, 5000)); }
+
+    // What Qt itself paints, at its next idle pass; its pixels reach the X server as it paints.
+    void LetQtPaint()
+    {
+        const int before = qtPaints.paints;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qtPaints.paints > before; }, 5000)) << "Qt did not paint the word";
+    }
+
+    // Whatever Qt has queued, such as the update that a show asks for, handled now.
+    static void LetQtRunItsQueue()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     // The label's area as the X server has it now, after every request Qt sent.
     std::vector<uint32_t> OnScreen()
@@ -50,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(PrepaintedLabel, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
+TEST_F(PreparedLabelOnX11, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
 {
     const auto before = OnScreen();
     word->Show();  // no event is processed between this and the next read
@@ -63,10 +82,10 @@ TEST_F(PrepaintedLabel, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
     EXPECT_EQ(shown, painted);
 }
 
-TEST_F(PrepaintedLabel, ACaptionChangedWhileHiddenIsShownAsTheNewText)
+TEST_F(PreparedLabelOnX11, ACaptionChangedWhileHiddenIsShownAsTheNewText)
 {
     word->SetCaption("Iné!");
-    QTest::qWait(50);
+    WaitUntilPrepared();
     word->Show();
     const auto shown = OnScreen();
     LetQtPaint();
@@ -74,7 +93,7 @@ TEST_F(PrepaintedLabel, ACaptionChangedWhileHiddenIsShownAsTheNewText)
 }
 
 // Nothing prepared for the new caption yet: Repaint() must paint it itself, at once.
-TEST_F(PrepaintedLabel, AWordShownBeforeItIsPreparedIsPaintedByRepaintAtOnce)
+TEST_F(PreparedLabelOnX11, AWordShownBeforeItIsPreparedIsPaintedByRepaintAtOnce)
 {
     const auto before = OnScreen();
     word->SetCaption("Iné!");
@@ -82,22 +101,23 @@ TEST_F(PrepaintedLabel, AWordShownBeforeItIsPreparedIsPaintedByRepaintAtOnce)
     word->Repaint();
     const auto shown = OnScreen();
     EXPECT_NE(shown, before) << "nothing on screen after Repaint()";
-    LetQtPaint();
+    EXPECT_GT(qtPaints.paints, 0) << "Repaint() did not paint";
+    LetQtRunItsQueue();
     EXPECT_EQ(shown, OnScreen());
 }
 
-TEST_F(PrepaintedLabel, ShownAgainAfterHidingIsStillExact)
+TEST_F(PreparedLabelOnX11, ShownAgainAfterHidingIsStillExact)
 {
     word->Show();
     LetQtPaint();
-    const auto painted = OnScreen();
+    const auto shownByQt = OnScreen();
     word->Hide();
-    QTest::qWait(50);
+    WaitUntilPrepared();
     word->Show();
-    EXPECT_EQ(OnScreen(), painted);
+    EXPECT_EQ(OnScreen(), shownByQt);
 }
 
-TEST_F(PrepaintedLabel, AVisibleControlStackedAboveIsNotPaintedOver)
+TEST_F(PreparedLabelOnX11, AVisibleControlStackedAboveIsNotPaintedOver)
 {
     TLabel* cover = form.Own<TLabel>(form);
     cover->SetCaption("nad");

@@ -10,12 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "controls/form.h"
 #include "controls/label.h"
+#include "support/paint_counter.h"
 
 #include "support/weston.h"
 #include "support/x_session.h"  // after the program's headers: X11's macros clash with them
@@ -27,12 +28,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PreparedSubsurface : public ::testing::Test {
+class PreparedLabelOnWayland : public ::testing::Test {
 protected:
     TForm form;
     TLabel* word = form.Own<TLabel>(form);
     // The same word on a label already shown, where nothing is prepared: Qt's own paint.
     TLabel* twin = form.Own<TLabel>(form);
+    PaintCounter qtPaints{*word->Widget()};
     std::optional<OutputArea> content;
 
     void SetUp() override
@@ -49,53 +51,72 @@ protected:
         // Qt's own commits leave only from its event loop.
         ASSERT_TRUE(QTest::qWaitFor([&] { return (content = TestWeston->ContentArea("Pokus")).has_value(); }, 10000))
             << TestWeston->SceneGraph();
-        QTest::qWait(200);  // the word is painted ahead at an idle pass, and placed at the window's next commit
+        WaitUntilPrepared();
     }
 
-    // What weston shows in a label's place, once it has drawn a frame, with no
-    // event of Qt's handled meanwhile.
+    // The word is painted ahead at an idle pass, and its sub-surface placed at the window's next commit.
+    void WaitUntilPrepared() { ASSERT_TRUE(QTest::qWaitFor([&] { return word->PreparedToShow(); }, 5000)); }
+
+    // What weston shows in a label's place now.
     std::vector<uint32_t> Seen(const TLabel& label) const
     {
-        std::this_thread::sleep_for(100ms);
         return Desktop(TestScreen->Connection())
             .Grab(DefaultRootWindow(TestScreen->Connection()), content->left + label.Left(), content->top + label.Top(),
                   label.Width(), label.Height());
+    }
+
+    // What weston shows there once it holds, with no event of Qt's handled
+    // meanwhile: what Qt has committed so far and nothing more. The last look if it never does.
+    std::vector<uint32_t> SeenWithoutQt(const TLabel& label, const std::function<bool(const std::vector<uint32_t>&)>& holds) const
+    {
+        std::vector<uint32_t> pixels;
+        WaitUntil([&] { return holds(pixels = Seen(label)); }, 3s, 10ms);
+        return pixels;
+    }
+
+    // The same while Qt's event loop runs.
+    std::vector<uint32_t> SeenWithQt(const TLabel& label, const std::function<bool(const std::vector<uint32_t>&)>& holds) const
+    {
+        std::vector<uint32_t> pixels;
+        if (!QTest::qWaitFor([&] { return holds(pixels = Seen(label)); }, 3000)) pixels = Seen(label);
+        return pixels;
     }
 
     static long Dark(const std::vector<uint32_t>& pixels)
     {
         return std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFF) < 80; });
     }
+    static bool Blank(const std::vector<uint32_t>& pixels) { return Dark(pixels) == 0; }
+    static bool Word(const std::vector<uint32_t>& pixels) { return Dark(pixels) > 200; }
 };
 
-TEST_F(PreparedSubsurface, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
+TEST_F(PreparedLabelOnWayland, ShowPutsExactlyQtsOwnPixelsOnScreenBeforeAnyPaint)
 {
-    const auto before = Seen(*word);
+    EXPECT_TRUE(Blank(SeenWithoutQt(*word, Blank)));
     word->Show();
     word->Repaint();  // leaves Qt's own paint to its next pass
-    const auto shown = Seen(*word);
+    const auto shown = SeenWithoutQt(*word, Word);
     twin->SetCaption("Teraz!");  // shown already: nothing prepared, Qt paints it
-    QTest::qWait(100);
-    const auto painted = Seen(*twin);
+    const auto painted = SeenWithQt(*twin, Word);
     ASSERT_FALSE(painted.empty());
-    EXPECT_EQ(Dark(before), 0);
-    EXPECT_GT(Dark(shown), 200) << "the word was not on screen at once";
+    EXPECT_TRUE(Word(shown)) << "the word was not on screen at once";
     EXPECT_EQ(shown, painted);
 }
 
-TEST_F(PreparedSubsurface, HidingTakesTheWordAwayAndShowingAgainIsStillExact)
+TEST_F(PreparedLabelOnWayland, HidingTakesTheWordAwayAndShowingAgainIsStillExact)
 {
     word->Show();
     word->Repaint();
-    const auto shown = Seen(*word);
-    ASSERT_GT(Dark(shown), 200);
-    QTest::qWait(50);
+    const auto shown = SeenWithoutQt(*word, Word);
+    ASSERT_TRUE(Word(shown));
+    // Hidden as the program hides it, once Qt has painted the same word itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qtPaints.paints > 0; }, 3000));
     word->Hide();
-    QTest::qWait(100);
-    EXPECT_EQ(Dark(Seen(*word)), 0) << "the word stays after Hide()";
-    QTest::qWait(200);  // prepared again
+    EXPECT_TRUE(Blank(SeenWithQt(*word, Blank))) << "the word stays after Hide()";
+    WaitUntilPrepared();
     word->Show();
-    EXPECT_EQ(Seen(*word), shown) << "not on screen at once the second time";
+    EXPECT_EQ(SeenWithoutQt(*word, [&](const auto& pixels) { return pixels == shown; }), shown)
+        << "not on screen at once the second time";
 }
 
 }  // namespace

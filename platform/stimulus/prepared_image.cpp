@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // A hidden widget's pixels, painted ahead of time and kept by the window system.
-#include "controls/prepainted_image.h"
+#include "stimulus/prepared_image.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,20 +13,10 @@
 
 #include <cmath>
 
-#include "controls/prepared_pixels.h"
+#include "stimulus/prepared_pixels.h"
 #include "services/trace.h"
-#include "wayland/prepared_subsurface.h"
-#include "x11/prepared_pixmap.h"
 
-std::unique_ptr<PreparedPixels> PreparedPixelsForThisWindowSystem()
-{
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) return std::make_unique<PreparedPixmap>();
-    if (platform == QLatin1String("wayland")) return std::make_unique<PreparedSubsurface>();
-    return nullptr;
-}
-
-PrepaintedImage::PrepaintedImage(QWidget& widget)
+PreparedImage::PreparedImage(QWidget& widget)
     : QObject(&widget), widget_(widget), pixels_(PreparedPixelsForThisWindowSystem())
 {
     widget_.installEventFilter(this);
@@ -34,15 +24,15 @@ PrepaintedImage::PrepaintedImage(QWidget& widget)
     PrepareSoon();
 }
 
-PrepaintedImage::~PrepaintedImage() { Release(); }
+PreparedImage::~PreparedImage() { Release(); }
 
-void PrepaintedImage::Invalidate()
+void PreparedImage::Invalidate()
 {
     Release();
     PrepareSoon();
 }
 
-bool PrepaintedImage::eventFilter(QObject* watched, QEvent* event)
+bool PreparedImage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &widget_) {
         switch (event->type()) {
@@ -69,7 +59,7 @@ bool PrepaintedImage::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void PrepaintedImage::PrepareSoon()
+void PreparedImage::PrepareSoon()
 {
     if (scheduled_ || !pixels_) return;
     scheduled_ = true;
@@ -79,7 +69,7 @@ void PrepaintedImage::PrepareSoon()
     });
 }
 
-void PrepaintedImage::Prepare()
+void PreparedImage::Prepare()
 {
     if (prepared_ || widget_.isVisible() || !widget_.window()->isVisible()) return;
     const QWindow* handle = widget_.window()->windowHandle();
@@ -97,7 +87,7 @@ void PrepaintedImage::Prepare()
     at_ = at;
 }
 
-bool PrepaintedImage::StillFits() const
+bool PreparedImage::StillFits() const
 {
     const QWindow* handle = widget_.window()->windowHandle();
     if (!handle || !handle->isExposed() || handle->devicePixelRatio() != ratio_) return false;
@@ -114,16 +104,18 @@ bool PrepaintedImage::StillFits() const
     return pixels_->StillFor(*widget_.window());
 }
 
-bool PrepaintedImage::Present()
+bool PreparedImage::Ready() const { return prepared_ && !widget_.isVisible() && StillFits(); }
+
+bool PreparedImage::Present()
 {
-    if (!prepared_ || widget_.isVisible() || !StillFits()) return false;
+    if (!Ready()) return false;
     pixels_->Present();
     presented_ = true;
     Trace(TracePoint::PreparedPixelsSent);
     return true;
 }
 
-void PrepaintedImage::Release()
+void PreparedImage::Release()
 {
     if (prepared_) pixels_->Release();
     prepared_ = presented_ = false;

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Xwayland lets go of a window's idle buffers one second after the compositor
-// gave them back. A stimulus after the multi-second wait then had to wait for
-// a new window-sized buffer to be made and filled before it reached the
-// compositor: 14 to 27 ms on weston. An unchanged pixel copied onto itself now
-// and then during the wait keeps a buffer in use, and changes nothing anyone sees.
+// gave them back. A stimulus after the multi-second wait would then wait for a
+// new window-sized buffer to be made and filled before it reached the
+// compositor. An unchanged pixel copied onto itself now and then during the
+// wait keeps a buffer in use, and changes nothing anyone sees.
 #pragma once
 
 #include <cstdint>

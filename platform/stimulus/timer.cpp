@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // A periodic timer that delivers every period it is asked for.
-#include "services/timer.h"
+#include "stimulus/timer.h"
 
 #include <QSocketNotifier>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "x11/xwayland_buffers.h"
+#include "stimulus/xwayland_buffers.h"
 
 namespace {
 

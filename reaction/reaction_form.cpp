@@ -1,15 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // One trial from "Testuj" to the response, and the series around it.
+#include "reaction/reaction_form.h"
+
 #include <string>
 
-#include "reaction/reaction_form.h"
 #include "reaction/reaction_state.h"
+#include "reaction/series_results.h"
 #include "reaction/wait_generator.h"
 #include "services/checked_math.h"
 #include "services/key_codes.h"
 #include "services/message_box.h"
 #include "services/system.h"
+#include "stimulus/wait.h"
 
 void TReactionForm::Button1Click()
 {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The end of a run that the person did not ask for.
-#include "services/session_end.h"
+#include "app/session_end.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -77,12 +77,24 @@ void WatchSignals()
     for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
 }
 
+// Once the form has closed normally nothing is left to do at the end, and
+// once it is destroyed the end of the process must not reach it.
+class MainFormWatcher final : public TFormWatcher {
+public:
+    void CloseAskedWhileHandling() override { EndSession(0); }
+    void Closed() override { closed = true; }
+    void Destroyed() override { mainForm = nullptr; }
+};
+
+MainFormWatcher watcher;
+
 }  // namespace
 
 void CloseFormWhenSessionEnds(TForm& form)
 {
     const bool first = mainForm == nullptr;
     mainForm = &form;
+    form.SetWatcher(&watcher);
     if (!first) return;
     WatchSignals();
     // The session manager asks before it ends the session.
@@ -100,9 +112,3 @@ void EndSession(int exitCode)
     FinishWhenNoHandlerRuns(exitCode);
 }
 
-void FormClosedForGood() { closed = true; }
-
-void FormDestroyed(const TForm& form)
-{
-    if (mainForm == &form) mainForm = nullptr;
-}

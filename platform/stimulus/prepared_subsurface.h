@@ -6,7 +6,7 @@
 // the compositor may still hold, are not touched.
 #pragma once
 
-#include "controls/prepared_pixels.h"
+#include "stimulus/prepared_pixels.h"
 
 struct wl_buffer;
 struct wl_callback;

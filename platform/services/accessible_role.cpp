@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // What a screen reader is told a widget is, where Qt's own guess is wrong.
-#include "controls/accessible_role.h"
+#include "services/accessible_role.h"
 
 #include <QAccessibleWidget>
 #include <QVariant>

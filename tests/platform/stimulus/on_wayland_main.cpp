@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/application.h"
+#include "app/application.h"
 
+#include "support/environment.h"
 #include "support/weston.h"
 #include "support/x_session.h"
 
@@ -23,11 +24,7 @@ int main(int argc, char** argv)
     Weston weston(screen);
     TestScreen = &screen;
     TestWeston = &weston;
-    for (const std::string& variable : weston.ClientEnvironment()) {
-        const size_t equals = variable.find('=');
-        if (equals == std::string::npos) unsetenv(variable.c_str());
-        else setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-    }
+    UseEnvironment(weston.ClientEnvironment());
     TApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Keeps Xwayland's buffers of the program's windows in use through a wait.
-#include "x11/xwayland_buffers.h"
+#include "stimulus/xwayland_buffers.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "x11/window_system.h"
+#include "x11/xcb_connection.h"
 
 namespace {
 constexpr uint32_t kEvery = 500;       // well inside Xwayland's one second

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Prepared pixels on Wayland: a buffer of their own on a sub-surface of the window.
-#include "wayland/prepared_subsurface.h"
+#include "stimulus/prepared_subsurface.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The application object: the event loop, the main form and the title.
-#include "services/application.h"
+#include "app/application.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -9,29 +9,27 @@
 #include "controls/form.h"
 #include "services/application_title.h"
 #include "services/beep.h"
-#include "services/session_end.h"
-#include "x11/window_system.h"
+#include "services/system.h"
+#include "app/session_end.h"
+#include "x11/xcb_connection.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 
-// Qt's plain Unix event loop costs less CPU per timer tick than its
-// GLib one (measured: 2.8 % against 3.3 % of a core while timing), and the
-// program needs nothing that runs on GLib's loop.
-int& WithoutGLib(int& argc)
+// Qt's plain Unix event loop costs less CPU per timer tick than its GLib
+// one, and the program needs nothing that runs on GLib's loop. Any argument
+// at all counts, so they are counted before Qt takes its own options out of argv.
+int& BeforeQt(int& argc)
 {
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+    KeepArgumentCount(argc > 0 ? argc - 1 : 0);
     return argc;
 }
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    // Counted before Qt takes its own options out of argv: any argument at all counts.
-    : argumentCount_(argc > 0 ? argc - 1 : 0),
-      qt_(std::make_unique<QApplication>(WithoutGLib(argc), argv)),
-      title_(ApplicationTitleOf(QCoreApplication::applicationFilePath().toStdString()))
+TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(BeforeQt(argc), argv))
 {
     Application = this;
     // Docks find the launcher by it: it is the Wayland app_id.
@@ -62,5 +60,7 @@ int TApplication::Run()
     mainForm_->Widget()->show();
     return QApplication::exec();
 }
+
+const std::string& TApplication::Title() const { return ApplicationTitle(); }
 
 void TApplication::SetIcon(const TIcon& icon) { QApplication::setWindowIcon(icon.Icon()); }

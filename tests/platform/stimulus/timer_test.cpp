@@ -3,11 +3,13 @@
 // The timer delivers one event per expiration, and none once disabled.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "controls/form.h"
 #include "services/checked_math.h"
-#include "services/timer.h"
+#include "stimulus/timer.h"
 #include "support/recorders.h"
 
 namespace {
@@ -63,19 +65,27 @@ TEST_F(Timer, AnErrorEndsTheWakeUpAndIsShown)
     EXPECT_EQ(recorders.errors, std::vector<std::string>{"Integer overflow."});
 }
 
-// The kernel timer itself: armed for real, read without waiting.
-TEST(KernelTimer, StartsAndStopsWithoutError)
+// The kernel timer itself: a wake-up that comes late still delivers every
+// millisecond that passed, and a stopped timer delivers none.
+TEST(KernelTimer, ALateWakeUpDeliversEveryPeriodThatPassed)
 {
     TForm form;
     auto* timer = form.Own<TTimer>(form);
-    timer->SetInterval(1);
-    timer->SetEnabled(true);
-    timer->DeliverDueExpirations();  // whatever has passed so far, never blocks
-    timer->SetEnabled(false);
     int events = 0;
     timer->OnTimer = [&] { ++events; };
+    timer->SetInterval(1);
+    const auto start = std::chrono::steady_clock::now();
+    timer->SetEnabled(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the late wake-up under test
     timer->DeliverDueExpirations();
-    EXPECT_EQ(events, 0);
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(events, 50);
+    EXPECT_LE(events, passed.count());
+    timer->SetEnabled(false);
+    const int stoppedAt = events;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    timer->DeliverDueExpirations();
+    EXPECT_EQ(events, stoppedAt) << "events after the timer was stopped";
 }
 
 }  // namespace

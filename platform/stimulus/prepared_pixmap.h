@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controls/prepared_pixels.h"
+#include "stimulus/prepared_pixels.h"
 
 class PreparedPixmap final : public PreparedPixels {
 public:

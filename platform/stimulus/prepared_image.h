@@ -17,13 +17,15 @@ class PreparedPixels;
 class QWidget;
 
 // A child of the widget: it lives as long as the widget does.
-class PrepaintedImage : public QObject {
+class PreparedImage : public QObject {
 public:
-    explicit PrepaintedImage(QWidget& widget);
-    ~PrepaintedImage() override;
+    explicit PreparedImage(QWidget& widget);
+    ~PreparedImage() override;
 
     // The widget will look different: paint it again at the next pass of the event loop.
     void Invalidate();
+    // Whether Present() would put the pixels on screen now.
+    bool Ready() const;
     // Puts the pixels where the widget will appear, if they are ready and would
     // be exactly what Qt paints there. False when it did nothing.
     bool Present();

@@ -17,9 +17,3 @@ void CloseFormWhenSessionEnds(TForm& form);
 // The session is ending: finish the handler under way, then close for good.
 // `exitCode` is what the event loop returns.
 void EndSession(int exitCode);
-
-// The form closed normally: nothing is left to do at the end.
-void FormClosedForGood();
-
-// The form is being destroyed: the end of the process must not reach it.
-void FormDestroyed(const TForm& form);

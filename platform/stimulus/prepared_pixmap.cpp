@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Prepared pixels on X11: a pixmap on the X server, shown with one copy request.
-#include "x11/prepared_pixmap.h"
+#include "stimulus/prepared_pixmap.h"
 
 #include <QImage>
 #include <QPoint>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "x11/window_system.h"
+#include "x11/xcb_connection.h"
 
 namespace {
 

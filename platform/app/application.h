@@ -32,16 +32,13 @@ public:
     }
 
     int Run();
-    const std::string& Title() const { return title_; }
+    const std::string& Title() const;
     void SetIcon(const TIcon& icon);
-    int ArgumentCount() const { return argumentCount_; }
 
 private:
     void Adopt(std::unique_ptr<TForm> form);
 
-    int argumentCount_;
     std::unique_ptr<QApplication> qt_;
-    std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
 };

@@ -14,8 +14,8 @@ void SyncWithXServer();
 // The X server tells every client when the core keyboard's source device
 // changes, which it does at the first key a new client sees, and Qt then
 // fetches and compiles the whole keymap, some fourteen round trips, before it
-// delivers that key: the first response of a session came 3 ms late. Stops
-// that notification; a real change of the keymap (setxkbmap, xmodmap) still
+// delivers that key, and the first response of a session would count them.
+// Stops that notification; a real change of the keymap (setxkbmap, xmodmap) still
 // reaches Qt as a map notification. The program reads only Space and Enter,
 // whose key codes no layout moves. Does nothing off X11.
 void KeepKeymapOnKeyboardSwitch();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "services/application.h"
+#include "app/application.h"
 
 #include "support/x_session.h"
 
