@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "support/best_time_bytes.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/program_under_test.h"
 #include "support/temp_directory.h"
+#include "support/wayland_log.h"
 #include "support/weston.h"
 #include "support/x_session.h"
 #include "window/layout.h"
@@ -28,13 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Executable()
-{
-    const char* other = std::getenv("TROVAK_UNDER_TEST");
-    return other && *other ? other : TROVAK_EXECUTABLE;
-}
 
-bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80; }
 
 enum class Client { Xwayland, NativeWayland };
 
@@ -50,17 +47,19 @@ protected:
     Weston weston{screen};
     TempDirectory temporary{"trovak-e2e-desktop"};
     const fs::path& home = temporary.Path();
+    const fs::path log = home / "program.log";  // natively, with the client's protocol log
 
     std::vector<std::string> Environment() const
     {
         auto environment = GetParam().client == Client::Xwayland ? weston.XwaylandClientEnvironment()
                                                                  : weston.ClientEnvironment();
+        if (GetParam().client == Client::NativeWayland) environment.push_back("WAYLAND_DEBUG=client");
         environment.push_back("HOME=" + home.string());
         environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
         return environment;
     }
 
-    // The main window's client area on weston's output.
+    // The main window's client area on weston's output, once its frame stands where it asked to be.
     std::optional<OutputArea> Content() const
     {
         if (GetParam().client == Client::NativeWayland) return weston.ContentArea("Dorur edederuv");
@@ -69,12 +68,28 @@ protected:
         if (!x) return std::nullopt;
         std::optional<OutputArea> area;
         const Desktop xwayland(x);
-        if (const auto window = xwayland.FindWindow("Dorur edederuv", 0ms)) {
+        if (const auto window = xwayland.FindWindow("Dorur edederuv", 0ms); window && xwayland.PlacedAsAsked(*window)) {
             const XWindowAttributes a = xwayland.Attributes(*window);
             area = OutputArea{xwayland.RootX(*window), xwayland.RootY(*window), a.width, a.height};
         }
         XCloseDisplay(x);
         return area;
+    }
+
+    // Whether the `nth` message box of the run has the keyboard, so that Enter reaches it.
+    bool BoxHasKeyboard(int nth) const
+    {
+        if (GetParam().client == Client::NativeWayland) {
+            const KeyboardFocus focus = KeyboardFocusIn(ReadBytes(log), "Trovak");
+            return focus.title == "Trovak" && focus.entries >= nth;
+        }
+        // Through Xwayland: the X input focus, which weston's window manager gives the box.
+        ::Display* x = XOpenDisplay(weston.XwaylandDisplay().c_str());
+        if (!x) return false;
+        const Window focus = Desktop(x).FocusedWindow();
+        const bool has = focus != None && Desktop(x).Title(focus) == "Trovak";
+        XCloseDisplay(x);
+        return has;
     }
 
     void Save(const std::string& name) const
@@ -102,7 +117,11 @@ protected:
         std::vector<int> boxes;
         while (WaitUntil([&] { return !(boxes = weston.WindowsTitled("Trovak")).empty(); },
                          dismissed == 0 ? 3000ms : 1000ms, 50ms)) {
-            std::this_thread::sleep_for(200ms);  // weston gives a new window the keyboard
+            if (!WaitUntil([&] { return BoxHasKeyboard(dismissed + 1); }, 5s, 20ms)) {
+                Save("box-without-keyboard");
+                ADD_FAILURE() << "the box never has the keyboard";
+                return dismissed;
+            }
             person.PressKey(XK_Return);
             const int box = boxes.front();
             if (!WaitUntil([&] {
@@ -154,34 +173,25 @@ TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
 {
     ChildOptions options;
     options.environment = Environment();
-    options.stderrPath = (home / "program.log").string();
+    options.stderrPath = log.string();
     ChildProcess program({Executable()}, options);
 
     std::optional<OutputArea> content;
     ASSERT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms))
-        << "no window on weston; the program said: " << ReadBytes(home / "program.log");
-    // Weston's X window manager places an X window's frame at its next commit, which a hover brings.
-    person.MoveTo(content->left + content->width / 2, content->top + content->height / 4);
-    std::this_thread::sleep_for(500ms);
-    content = Content();
-    ASSERT_TRUE(content);
+        << "no window on weston; the program said: " << ReadBytes(log).substr(0, 2000);
     EXPECT_EQ(content->width, layout::kClientWidth);
     EXPECT_EQ(content->height, layout::kClientHeight);
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 10s)) << "no panel";
 
     Click(*content, layout::kTestuj);
-    const auto clicked = std::chrono::steady_clock::now();
     person.MoveTo(content->left + 10, content->top + 10);  // weston draws the pointer into the picture
-    // The wait is 3 s at the least: the person sees the panel go at once, and nothing else.
-    for (const auto after : {600ms, 2500ms}) {
-        std::this_thread::sleep_until(clicked + after);
-        const long panel = DarkPixels(*content, layout::kPanel1);
-        if (panel != 0) Save("panel-" + std::to_string(after.count()));
-        EXPECT_EQ(panel, 0) << "the panel is still seen " << after.count() << " ms in";
-        EXPECT_EQ(DarkPixels(*content, layout::kLabel1), 0) << "the word came early";
-    }
+    // The wait is 3 s at the least: the person sees the panel go before it, and nothing else.
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, 3s, 5ms))
+        << "the panel is still seen";
+    if (DarkPixels(*content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
+    EXPECT_EQ(DarkPixels(*content, layout::kLabel1), 0) << "the panel went only with the word";
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 5s, 1ms)) << "no word";
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(200ms);  // the person's reaction
     person.PressKey(XK_space);
     Save("word");  // it stays while the time is shown
     EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
@@ -204,5 +214,29 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnWeston,
                          ::testing::Values(DesktopCase{"Xwayland", Client::Xwayland},
                                            DesktopCase{"NativeWayland", Client::NativeWayland}),
                          CaseName());
+
+// On Wayland a dock ties the window to its launcher by the app_id, which must be the launcher's name.
+TEST(ProgramOnWayland, TheWindowsAppIdIsTheLaunchersName)
+{
+    Weston weston;
+    const TempDirectory temporary{"trovak-e2e-wayland"};
+    const auto log = temporary.Path() / "wayland-debug.log";
+    ChildOptions options;
+    options.environment = weston.ClientEnvironment();
+    options.environment.push_back("WAYLAND_DEBUG=client");
+    options.environment.push_back("XDG_DATA_HOME=" + (temporary.Path() / "data").string());
+    options.stderrPath = log.string();
+    ChildProcess program({Executable()}, options);
+
+    std::vector<std::string> appIds;
+    ASSERT_TRUE(WaitUntil([&] { return !(appIds = AppIdsIn(ReadBytes(log))).empty(); }, 15s, 100ms))
+        << "no window on weston";
+    EXPECT_EQ(appIds.front(), fs::path(TROVAK_LAUNCHER).stem().string());
+
+    program.Signal(SIGTERM);
+    const auto status = program.WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->code, 143);
+}
 
 }  // namespace

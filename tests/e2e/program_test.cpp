@@ -20,24 +20,20 @@
 #include "support/best_time_bytes.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/program_under_test.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
 #include "support/weston.h"
 #include "support/x_session.h"
 #include "window/layout.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// The build's program, or another copy of it, such as one installed from the package.
-std::string Executable()
-{
-    const char* other = std::getenv("TROVAK_UNDER_TEST");
-    return other && *other ? other : TROVAK_EXECUTABLE;
-}
 
-bool IsDark(uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80; }
 
 class ProgramOnX : public ::testing::Test {
 protected:
@@ -123,7 +119,7 @@ protected:
     {
         ClickInside(window, layout::kTestuj);
         ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
-        std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(200ms);  // the person's reaction
         screen.PressKey(XK_space);
     }
 };
@@ -154,34 +150,6 @@ TEST_F(ProgramOnX, TheWindowAppearsAndClosesWithExitCodeZero)
     ASSERT_TRUE(status) << "still running after the close request";
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
-}
-
-// On Wayland a dock ties the window to its launcher by the app_id, which must be the launcher's name.
-TEST(ProgramOnWayland, TheWindowsAppIdIsTheLaunchersName)
-{
-    Weston weston;
-    const TempDirectory temporary{"trovak-e2e-wayland"};
-    const auto log = temporary.Path() / "wayland-debug.log";
-    ChildOptions options;
-    options.environment = weston.ClientEnvironment();
-    options.environment.push_back("WAYLAND_DEBUG=client");
-    options.environment.push_back("XDG_DATA_HOME=" + (temporary.Path() / "data").string());
-    options.stderrPath = log.string();
-    ChildProcess program({Executable()}, options);
-
-    const std::regex setAppId(R"re(xdg_toplevel@[0-9]+\.set_app_id\("([^"]*)"\))re");
-    std::string requests;
-    std::smatch appId;
-    ASSERT_TRUE(WaitUntil([&] {
-        requests = ReadBytes(log);
-        return std::regex_search(requests, appId, setAppId);
-    }, 15s, 100ms)) << "no window on weston";
-    EXPECT_EQ(appId[1].str(), fs::path(TROVAK_LAUNCHER).stem().string());
-
-    program.Signal(SIGTERM);
-    const auto status = program.WaitForExit(10s);
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_EQ(status->code, 143);
 }
 
 TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
@@ -340,7 +308,9 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
         MonitorRecording recording(sound);
         recording.WaitUntilRecording();
         ClickInside(window, layout::kTestuj);
-        std::this_thread::sleep_for(5300ms);  // longer than any wait
+        // Heard at the sink's monitor, as a person hears it.
+        ASSERT_TRUE(WaitUntil([&] { return !FindToneBursts(recording.SoFar()).empty(); }, 7s, 5ms)) << "no tone";
+        std::this_thread::sleep_for(200ms);  // the person's reaction
         screen.PressKey(XK_space);
         EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
         EXPECT_EQ(FindToneBursts(recording.Stop()).size(), 1u) << "one beep, on the sound server";
@@ -363,15 +333,20 @@ TEST_F(ProgramOnX, BestTimesSurviveBetweenRunsAndAnArgumentReportsThem)
     EXPECT_EQ(file, SavedFile(*visualTime, *soundTime)) << "both keys, in their order, in the section";
     EXPECT_GT(*visualTime, 150);
     EXPECT_LT(*visualTime, 600);
-    EXPECT_GT(*soundTime, 200) << "Space came 5.3 s after the click, the wait is at most 5 s";
-    EXPECT_LT(*soundTime, 2600);
+    EXPECT_GT(*soundTime, 150);
+    EXPECT_LT(*soundTime, 600);
 
     // Started again with an argument: the report comes before the window.
     Program program(server, {Executable(), "-"}, Environment());
     const auto report = screen.FindWindow("Trovak", 10s);
     ASSERT_TRUE(report) << "no report";
     EXPECT_TRUE(screen.WindowsTitled("Dorur edederuv").empty()) << "the window came before the report";
-    std::this_thread::sleep_for(200ms);  // let it paint for the picture
+    // Painted, for the picture: its text is there.
+    EXPECT_TRUE(WaitUntil([&] {
+        const XWindowAttributes a = screen.Attributes(*report);
+        const auto pixels = screen.Grab(*report, 0, 0, a.width, a.height);
+        return std::count_if(pixels.begin(), pixels.end(), IsDark) > 50;
+    }, 5s, 20ms));
     screen.SavePpm(*report, (fs::path(TROVAK_ARTIFACTS) / "start-up-report.ppm").string());
     screen.Focus(*report);
     screen.PressKey(XK_Return);

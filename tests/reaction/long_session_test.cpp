@@ -23,6 +23,9 @@ protected:
 
 TEST_F(LongSession, MemoryStaysFlatOverAThousandSeries)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator bypasses glibc's, whose count this reads";
+#endif
     RunSeries(100);  // the chart's bitmap and every lazy cache now exist
     const size_t settled = HeapInUse();
     RunSeries(900);

@@ -12,6 +12,8 @@
 #include "support/files.h"
 #include "support/x_session.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 std::vector<std::string> Split(const std::string& line, char separator)

@@ -9,7 +9,8 @@
 
 #include "services/message_box.h"
 #include "services/system.h"
-#include "services/timer.h"
+#include "stimulus/wait.h"
+#include "stimulus/timer.h"
 
 struct Recorders {
     std::vector<std::string> messages;  // information boxes, in order

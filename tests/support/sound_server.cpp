@@ -151,16 +151,27 @@ void MonitorRecording::WaitUntilRecording()
     throw std::runtime_error("parec records nothing");
 }
 
-std::vector<int16_t> MonitorRecording::Stop()
+std::vector<int16_t> MonitorRecording::SoFar() const
 {
-    recorder_->Signal(SIGINT);
-    recorder_->WaitForExit(3s);
-    recorder_.reset();
     std::ifstream in(file_, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
+}
+
+std::vector<int16_t> MonitorRecording::Stop()
+{
+    recorder_->Signal(SIGINT);
+    recorder_->WaitForExit(3s);
+    recorder_.reset();
+    return SoFar();
+}
+
+bool BurstsEnded(const std::vector<int16_t>& samples, size_t count, size_t silence)
+{
+    const auto bursts = FindToneBursts(samples);
+    return bursts.size() >= count && bursts.back().start + bursts.back().length + silence <= samples.size();
 }
 
 std::vector<ToneBurst> FindToneBursts(const std::vector<int16_t>& samples, double frequency)

@@ -57,6 +57,8 @@ public:
     ~MonitorRecording();
     // Blocks until the recorder is connected and delivering samples.
     void WaitUntilRecording();
+    // What it has recorded so far; it goes on recording.
+    std::vector<int16_t> SoFar() const;
     std::vector<int16_t> Stop();
 
 private:
@@ -71,3 +73,6 @@ struct ToneBurst {
     size_t length;
 };
 std::vector<ToneBurst> FindToneBursts(const std::vector<int16_t>& samples, double frequency = 880.0);
+
+// Whether the recording holds `count` bursts, the last followed by `silence` samples without the tone.
+bool BurstsEnded(const std::vector<int16_t>& samples, size_t count, size_t silence);

@@ -16,6 +16,8 @@
 #include "support/files.h"
 #include "support/x_session.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 constexpr char kSocket[] = "trovak-wayland";
 

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace std::chrono_literals;
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds every)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -112,6 +114,29 @@ std::string Desktop::ClassName(Window window) const
     XFree(hint.res_name);
     XFree(hint.res_class);
     return name;
+}
+
+bool Desktop::PlacedAsAsked(Window window) const
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (parent == root || !XGetWMNormalHints(display_, window, &hints, &supplied)) return false;
+    if (!(hints.flags & (USPosition | PPosition))) return true;
+    // The frame's outer corner there, its borders and title bar above and left of the window.
+    const int right = RootX(window) - hints.x, down = RootY(window) - hints.y;
+    return right >= 0 && right <= 32 && down >= 0 && down <= 64;
+}
+
+Window Desktop::FocusedWindow() const
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == PointerRoot ? None : focus;
 }
 
 std::vector<Window> Desktop::WindowsTitled(const std::string& title) const

@@ -17,8 +17,6 @@
 
 #include "support/child_process.h"
 
-using namespace std::chrono_literals;
-
 // Xvfb on a display number it picks itself (-displayfd), so runs never collide.
 class XServer {
 public:
@@ -58,6 +56,11 @@ public:
     std::vector<Window> WindowsTitled(const std::string& title) const;
     std::string Title(Window window) const;
     std::string ClassName(Window window) const;  // the class half of WM_CLASS
+    // Whether a window manager has put the window into a frame of its own, and
+    // the frame's corner stands where the window asked to be (its WM_NORMAL_HINTS).
+    bool PlacedAsAsked(Window window) const;
+    // The window that has the keyboard; None when none has.
+    Window FocusedWindow() const;
     // Client-area size and position on the screen.
     XWindowAttributes Attributes(Window window) const;
     int RootX(Window window) const;
@@ -80,4 +83,4 @@ private:
 
 // Polls `done` until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds every = 5ms);
+               std::chrono::milliseconds every = std::chrono::milliseconds(5));

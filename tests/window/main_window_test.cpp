@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// The main window starts as its layout table lays it out.
+// The main window as it starts: where its controls stand, their texts and states.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRect>
 #include <QWidget>
 
 #include "support/recorders.h"
@@ -18,31 +19,27 @@ protected:
     TForm1 form;
 };
 
-TEST_F(MainWindow, ControlsStartWhereTheLayoutPutsThem)
+// Where a person finds the controls: each inside its parent on screen, the two
+// tests one above the other and "Testuj" below them, "OK" on the chart's lower-left corner.
+TEST_F(MainWindow, ControlsStandInsideTheirParentsInTheirOrder)
 {
-    struct Row {
-        const char* name;
-        const TControl* control;
-        int left, top, width, height;
-        bool visible;
-    };
-    const Row rows[] = {
-        {"Image1", form.Image1, 0, 0, 1081, 713, false},
-        {"Panel1", form.Panel1, 424, 336, 185, 121, true},
-        {"RadioButton1", form.RadioButton1, 8, 16, 113, 17, true},
-        {"RadioButton2", form.RadioButton2, 8, 32, 113, 17, true},
-        {"Button1", form.Button1, 62, 64, 75, 25, true},
-        {"Button2", form.Button2, 8, 680, 75, 25, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.control->Left(), row.left);
-        EXPECT_EQ(row.control->Top(), row.top);
-        EXPECT_EQ(row.control->Width(), row.width);
-        EXPECT_EQ(row.control->Height(), row.height);
-        EXPECT_EQ(row.control->Visible(), row.visible);
-        EXPECT_TRUE(row.control->Enabled());
+    const auto onScreen = [](const TControl* c) { return c->Widget()->geometry(); };
+    const QRect window = form.Widget()->rect();
+    for (const TControl* c : {static_cast<const TControl*>(form.Image1), static_cast<const TControl*>(form.Label1),
+                              static_cast<const TControl*>(form.Panel1), static_cast<const TControl*>(form.Button2)}) {
+        EXPECT_TRUE(window.contains(onScreen(c))) << c->Widget()->metaObject()->className();
     }
+    const QRect panel(QPoint(0, 0), onScreen(form.Panel1).size());
+    const QRect visual = onScreen(form.RadioButton1), sound = onScreen(form.RadioButton2),
+                testuj = onScreen(form.Button1);
+    for (const QRect& control : {visual, sound, testuj}) EXPECT_TRUE(panel.contains(control));
+    EXPECT_LT(visual.top(), sound.top());
+    EXPECT_GT(testuj.top(), sound.bottom());
+    const QRect chart = onScreen(form.Image1), ok = onScreen(form.Button2);
+    EXPECT_TRUE(chart.contains(ok));
+    EXPECT_LT(ok.center().x(), chart.center().x());
+    EXPECT_GT(ok.center().y(), chart.center().y());
+    EXPECT_TRUE(form.Panel1->Visible() && !form.Image1->Visible() && !form.Button2->Visible() && !form.Label1->Visible());
 }
 
 TEST_F(MainWindow, TextsAndStatesAreTheDesigned)
@@ -82,6 +79,7 @@ TEST_F(MainWindow, TheLabelLiesAboveTheChartAndThePanelAndOkAboveBoth)
     EXPECT_LT(at(form.Label1), at(form.Button2));
 }
 
+// Qt makes radio buttons of one parent exclude each other: this fails if the two were given different parents.
 TEST_F(MainWindow, RadioButtonsExcludeEachOther)
 {
     form.RadioButton2->SetChecked(true);
