@@ -4,6 +4,7 @@
 // would drive it, by a QTimer (Qt::PreciseTimer) with one event per timeout.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class QTimer;
@@ -21,5 +22,6 @@ public:
 
 private:
     TTimer& timer_;
+    uint32_t period_;
     std::unique_ptr<QTimer> qt_;
 };

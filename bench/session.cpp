@@ -100,6 +100,7 @@ struct Observed {
     std::mutex mutex;
     std::condition_variable changed;
     double timerStarted = 0, timerStopped = 0, beepStarted = 0, paintFlushed = 0, preparedSent = 0, keyDown = 0;
+    double ticksFrom = 0;  // the millisecond the timer's ticks count from
     double cpuAtStart = 0, cpuTiming = 0;  // % of a core over the last trial's timing
     int timeBoxes = 0;
     long lastTicks = -1;
@@ -332,10 +333,12 @@ private:
         // The program's own share: until the word's request or commit left the process.
         const double share = (observed_.preparedSent > started ? observed_.preparedSent : observed_.paintFlushed) - started;
         const std::vector<double> cpu = cpu_.Used(started - 90, started + 90);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f\n",
+        // What the count holds beyond the ticks due at the true press: the key's way, where its stamp did not take it out.
+        const double stampToCounted = ticks - std::floor(pressed - observed_.ticksFrom);
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f %.0f\n",
                     sound ? "sound" : "visual", ticks, trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
                     observed_.paintFlushed - started, observed_.keyDown - pressed, recorderDelay, window.Width(),
-                    started, seen, share, panelGone ? 1 : 0, cpu.at(0), cpu.at(1), cpu.at(2));
+                    started, seen, share, panelGone ? 1 : 0, cpu.at(0), cpu.at(1), cpu.at(2), stampToCounted);
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -376,6 +379,7 @@ int RunSession(const SessionOptions& options)
         switch (point) {
         case TracePoint::TimerStarted:
             observed.timerStarted = now;
+            if (Form1) observed.ticksFrom = static_cast<double>(Form1->Timer1->StartedAt()) / 1e6;
             observed.cpuAtStart = ThreadCpu();
             if (qtTimer) qtTimer->Started();
             break;

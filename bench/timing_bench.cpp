@@ -52,6 +52,7 @@ struct Trial {
     double timerStarted, seen, share;  // CLOCK_MONOTONIC ms, and the program's share in ms
     int panelGone;
     double cpuProgram, cpuXServer, cpuWeston;  // ms of CPU in the 180 ms around the timer's start; -1: none
+    double stampToCounted;  // ticks counted less the ticks due at the true press
     // From weston's timeline, on a desktop.
     double toCommit = 0, commitToPosted = 0;
     bool framed = false, inNextRepaint = false;
@@ -138,7 +139,7 @@ SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, co
             Trial t{};
             words >> mode >> t.ticks >> t.trueDelay >> t.error >> t.onset >> t.rate >> t.cpu >> t.paint >> t.key >>
                 t.recorderDelay >> t.pressWindow >> t.timerStarted >> t.seen >> t.share >> t.panelGone >> t.cpuProgram >>
-                t.cpuXServer >> t.cpuWeston;
+                t.cpuXServer >> t.cpuWeston >> t.stampToCounted;
             result.trials[mode].push_back(t);
         } else if (kind == "cpu_idle") {
             words >> result.idleCpuPercent >> result.idleSwitches;
@@ -409,8 +410,10 @@ int main(int argc, char** argv)
             Row((p + ": recorder delay (excluded)").c_str(), "ms", Summarise(Column(heard, &Trial::recorderDelay)));
         }
         Row((p + ": press known within").c_str(), "ms", Summarise(Column(both, &Trial::pressWindow)));
-        // The key's way from the X server the bench types into to the form's handler.
+        // The key's way from the X server the bench types into to the form's handler,
+        // and what of it the count still holds.
         Row((p + ": press to handler").c_str(), "ms", Summarise(Column(both, &Trial::key)));
+        if (!c.qtTimer) Row((p + ": stamp to counted").c_str(), "ticks", Summarise(Column(both, &Trial::stampToCounted), true));
         if (!c.loaded) {
             Row((p + ": CPU while timing").c_str(), "%", Summarise(Column(both, &Trial::cpu)));
             std::printf("| %-34s | %-5s | %4d | %9.3f | %9s | %8s | %9ld |\n", (p + ": CPU in Ready (2 s)").c_str(),

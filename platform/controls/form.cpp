@@ -31,7 +31,7 @@ protected:
         if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
         if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
         if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-        form_.DoKeyDown(VirtualKeyOf(event->key()), shift);
+        form_.DoKeyDown(VirtualKeyOf(event->key()), shift, static_cast<uint32_t>(event->timestamp()));
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -132,12 +132,12 @@ void TForm::CloseAskedWhileHandling()
     if (watcher_) watcher_->CloseAskedWhileHandling();
 }
 
-void TForm::DoKeyDown(uint16_t key, TShiftState shift)
+void TForm::DoKeyDown(uint16_t key, TShiftState shift, std::optional<uint32_t> stampMs)
 {
     Trace(TracePoint::KeyDown);
-    // Timer events already due happened before this key: count them first, so a
-    // time is the time at the key, not at the timer's last wake-up.
-    DeliverDueTimerExpirations();
+    // The timer events that fell due before the key was pressed come first:
+    // a time is the time at the press, not when the program got to the key.
+    DeliverTimerEventsBeforeKey(stampMs);
     if (!OnKeyDown) return;
     Dispatch([&] { OnKeyDown(key, shift); });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +75,8 @@ public:
     void DoCreate();
     bool DoClose();
     void CloseAskedWhileHandling();
-    void DoKeyDown(uint16_t key, TShiftState shift);
+    // `stampMs`: the window system's own time of the press, where it gave one.
+    void DoKeyDown(uint16_t key, TShiftState shift, std::optional<uint32_t> stampMs = std::nullopt);
 
 private:
     void PlaceOnScreen();

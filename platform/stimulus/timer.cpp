@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// A periodic timer that delivers every period it is asked for.
+// A periodic timer that delivers every period it is asked for, in the order of events as they happened.
 #include "stimulus/timer.h"
 
 #include <QSocketNotifier>
@@ -16,6 +16,9 @@
 #include "services/event_dispatch.h"
 #include "services/exception.h"
 #include "services/trace.h"
+#include "stimulus/clock.h"
+#include "stimulus/key_time.h"
+#include "stimulus/wait.h"
 
 namespace {
 
@@ -24,9 +27,9 @@ namespace {
     throw Exception(std::string("Unable to ") + what + " the timer: " + std::strerror(errno));
 }
 
-timespec ToTimespec(uint32_t milliseconds)
+timespec ToTimespec(int64_t nanoseconds)
 {
-    return {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
 }
 
 bool manualTimers = false;
@@ -41,9 +44,9 @@ std::vector<TTimer*>& AllTimers()
 
 void UseManualTimers(bool manual) { manualTimers = manual; }
 
-void DeliverDueTimerExpirations()
+void DeliverTimerEventsBeforeKey(std::optional<uint32_t> stampMs)
 {
-    for (TTimer* timer : AllTimers()) timer->DeliverDueExpirations();
+    for (TTimer* timer : AllTimers()) timer->DeliverBeforeKey(stampMs);
 }
 
 TTimer::TTimer(TForm&) { AllTimers().push_back(this); }
@@ -72,18 +75,26 @@ void TTimer::SetEnabled(bool enabled)
 
 void TTimer::Arm()
 {
+    // The whole millisecond now running: ticks then fall where key stamps do.
+    start_ = MonotonicNow() / kNanosecondsPerMs * kNanosecondsPerMs;
+    delivered_ = 0;
     if (manualTimers) return;
     if (fd_ < 0) {
         fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd_ < 0) RaiseTimerError("create");
         notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { DeliverDueExpirations(); });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            uint64_t expirations = 0;
+            if (read(fd_, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations)) {
+                DeliverHeldExpirations();
+            }
+        });
     }
     if (interval_ == 0) return Disarm();  // an interval of 0 never fires
-    const timespec period = ToTimespec(interval_);
-    const itimerspec schedule{period, period};
+    const int64_t period = int64_t{interval_} * kNanosecondsPerMs;
+    const itimerspec schedule{ToTimespec(period), ToTimespec(start_ + period)};
     // Setting the timer also clears any count not yet read.
-    if (timerfd_settime(fd_, 0, &schedule, nullptr) != 0) RaiseTimerError("start");
+    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) RaiseTimerError("start");
 }
 
 void TTimer::Disarm()
@@ -93,12 +104,28 @@ void TTimer::Disarm()
     timerfd_settime(fd_, 0, &stop, nullptr);
 }
 
-void TTimer::DeliverDueExpirations()
+uint64_t TTimer::DueBy(int64_t instant) const
 {
-    if (fd_ < 0 || delivering_) return;
-    uint64_t count = 0;
-    if (read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return;
-    DeliverExpirations(count);
+    if (!enabled_ || interval_ == 0 || instant < start_) return 0;
+    return static_cast<uint64_t>((instant - start_) / (int64_t{interval_} * kNanosecondsPerMs));
+}
+
+void TTimer::DeliverHeldExpirations() { DeliverUpTo(DueBy(MonotonicNow() - kKeyHoldBack)); }
+
+void TTimer::DeliverDueExpirations() { DeliverUpTo(DueBy(MonotonicNow())); }
+
+void TTimer::DeliverBeforeKey(std::optional<uint32_t> stampMs)
+{
+    if (!enabled_) return;
+    const ClockReading now = ReadClocks();
+    const KeyStampRules rules{kKeyHoldBack, LastWaitBegan(), start_, StampMiddleOfThisWindowSystem()};
+    const std::optional<int64_t> pressed = stampMs ? KeyPressInstant(*stampMs, now, rules) : std::nullopt;
+    DeliverUpTo(DueBy(pressed.value_or(now.monotonic)));
+}
+
+void TTimer::DeliverUpTo(uint64_t due)
+{
+    if (due > delivered_) DeliverExpirations(due - delivered_);
 }
 
 void TTimer::DeliverExpirations(uint64_t count)
@@ -108,6 +135,7 @@ void TTimer::DeliverExpirations(uint64_t count)
     // A handler's error box runs a nested event loop; keep this timer out of it.
     if (notifier_) notifier_->setEnabled(false);
     for (uint64_t i = 0; i < count && enabled_; ++i) {
+        ++delivered_;
         if (!Dispatch(OnTimer)) break;
     }
     if (notifier_) notifier_->setEnabled(true);

@@ -1,18 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// A periodic timer that delivers every period it is asked for.
+// A periodic timer that delivers every period it is asked for, in the order
+// of events as they happened: a key comes after exactly the ticks that fell
+// due before it was pressed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 class TForm;
 
-// Backed by a kernel timerfd: at each wake-up it reads how many periods have
-// passed and delivers that many OnTimer events in a row, so a late wake-up
-// loses no event. (A plain QTimer at 1 ms drops the late ones.)
+// Its ticks fall due at its start plus each period, the start on a whole
+// millisecond of CLOCK_MONOTONIC, as a key's stamp is. A kernel timerfd wakes
+// the program each period; what has fallen due is counted from the clock, so
+// a late wake-up loses no event. (A plain QTimer at 1 ms drops the late ones.)
+//
+// Each event is delivered kKeyHoldBack (key_time.h) after it fell due: by then no key
+// pressed before it can still be on its way. A key delivers the events due
+// before its press first (DeliverTimerEventsBeforeKey), then its handler
+// runs. Nothing of the program looks at the count while the timer runs.
 class TTimer {
 public:
     // The form owns the timer and deletes it with itself.
@@ -26,32 +35,46 @@ public:
     void SetInterval(uint32_t milliseconds);
     uint32_t Interval() const { return interval_; }
 
-    // Enabling starts the period afresh; disabling stops every further event.
-    // Raises when the kernel timer cannot be created or armed.
+    // Enabling starts the period afresh; disabling stops every further event,
+    // those held back among them. Raises when the kernel timer cannot be created or armed.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
+    // When it was last enabled: the moment its ticks count from (CLOCK_MONOTONIC, ns).
+    int64_t StartedAt() const { return start_; }
 
     // Delivers `count` events, stopping at once if a handler disables the timer
-    // or raises. The wake-up path and tests both come through here.
+    // or raises. Every delivery comes through here, and tests call it themselves.
     void DeliverExpirations(uint64_t count);
-    // Reads the periods that have passed without waiting, and delivers them.
+    // Delivers the events that fell due kKeyHoldBack ago or earlier: what no
+    // key still on its way can come before. Each wake-up does this.
+    void DeliverHeldExpirations();
+    // Delivers every event due now, held back or not.
     void DeliverDueExpirations();
+    // Delivers the events due before a key stamped `stampMs` by the window
+    // system was pressed; where its stamp says nothing, every event due now.
+    void DeliverBeforeKey(std::optional<uint32_t> stampMs);
 
 private:
     void Arm();
     void Disarm();
+    // Events due by `instant`, counted from the start.
+    uint64_t DueBy(int64_t instant) const;
+    void DeliverUpTo(uint64_t due);
 
     uint32_t interval_ = 1000;
     bool enabled_ = false;
     bool delivering_ = false;
+    int64_t start_ = 0;
+    uint64_t delivered_ = 0;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// Delivers what every timer has due now; a key reaches its handler only after
-// the timer events that came before it.
-void DeliverDueTimerExpirations();
+// A key reaches its handler only after the timer events that came before it:
+// those due before the window system's stamp on it, where the stamp is on a
+// clock the program reads, else those due now.
+void DeliverTimerEventsBeforeKey(std::optional<uint32_t> stampMs);
 
-// Tests drive every timer only through DeliverExpirations: no kernel timer is
-// made, so nothing depends on how much real time a test takes.
+// Tests drive every timer only through DeliverExpirations and the clocks they
+// set: no kernel timer is made, so nothing depends on how much real time a test takes.
 void UseManualTimers(bool manual);

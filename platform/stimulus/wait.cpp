@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/beep.h"
+#include "stimulus/clock.h"
 #include "stimulus/xwayland_buffers.h"
 
 namespace {
@@ -17,6 +18,8 @@ std::function<void(uint32_t)>& SleepReplacement()
     static std::function<void(uint32_t)> replacement;
     return replacement;
 }
+
+int64_t waitBegan = 0;
 
 // Something the wait does at a moment of its own, `at` milliseconds after it began.
 struct WaitStep {
@@ -39,22 +42,16 @@ std::vector<WaitStep> BeforeTheStimulus(uint32_t milliseconds)
     return steps;
 }
 
-timespec After(const timespec& start, uint32_t milliseconds)
+timespec AsTimespec(int64_t nanoseconds)
 {
-    timespec at = start;
-    at.tv_sec += static_cast<time_t>(milliseconds / 1000);
-    at.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (at.tv_nsec >= 1000000000L) {
-        at.tv_sec += 1;
-        at.tv_nsec -= 1000000000L;
-    }
-    return at;
+    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
 }
 
 // An absolute deadline keeps the wait exact across signal interruptions.
-void SleepUntil(const timespec& deadline)
+void SleepUntil(int64_t deadline)
 {
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    const timespec at = AsTimespec(deadline);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 
@@ -62,14 +59,18 @@ void SleepUntil(const timespec& deadline)
 
 void Sleep(uint32_t milliseconds)
 {
+    waitBegan = MonotonicNow();
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
     for (const WaitStep& step : BeforeTheStimulus(milliseconds)) {
-        SleepUntil(After(start, step.at));
+        SleepUntil(waitBegan + int64_t{step.at} * kNanosecondsPerMs);
         step.run();
     }
-    SleepUntil(After(start, milliseconds));
+    // Onto the next whole millisecond, where the timer's ticks will fall, as
+    // key stamps do: a time then cuts only the press, not the start too.
+    const int64_t end = waitBegan + int64_t{milliseconds} * kNanosecondsPerMs;
+    SleepUntil((end + kNanosecondsPerMs - 1) / kNanosecondsPerMs * kNanosecondsPerMs);
 }
+
+int64_t LastWaitBegan() { return waitBegan; }
 
 void ReplaceSleep(std::function<void(uint32_t)> replacement) { SleepReplacement() = std::move(replacement); }

@@ -8,8 +8,14 @@
 #include <functional>
 
 // Blocks the calling thread. Nothing is painted or handled meanwhile; input
-// stays queued until the caller returns to the event loop.
+// stays queued until the caller returns to the event loop. The wait ends on a
+// whole millisecond of CLOCK_MONOTONIC, at most one after `milliseconds`: the
+// timer that starts then counts from that millisecond.
 void Sleep(uint32_t milliseconds);
+
+// When the last wait began (CLOCK_MONOTONIC, ns); 0 before the first. A key
+// stamped between it and the timer's start was pressed during the wait.
+int64_t LastWaitBegan();
 
 // Tests record the wait instead of waiting; an empty function restores the real one.
 void ReplaceSleep(std::function<void(uint32_t)> replacement);

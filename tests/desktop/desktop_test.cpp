@@ -210,6 +210,27 @@ TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     EXPECT_LT(*visual, 600) << file;
 }
 
+// Space pressed during the wait counts no tick, with the compositor's own stamp on the key.
+TEST_P(OnWeston, SpaceDuringTheWaitCountsNoTick)
+{
+    ChildOptions options;
+    options.environment = Environment();
+    options.stderrPath = log.string();
+    ChildProcess program({Executable()}, options);
+    std::optional<OutputArea> content;
+    ASSERT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms)) << "no window on weston";
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 10s)) << "no panel";
+    Click(*content, layout::kTestuj);
+    person.MoveTo(content->left + 10, content->top + 10);
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, 3s, 5ms)) << "the wait did not begin";
+    person.PressKey(XK_space);
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 7s, 1ms)) << "no word";
+    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    program.Signal(SIGTERM);  // a session's end saves the best time, as a close does
+    ASSERT_TRUE(program.WaitForExit(10s));
+    EXPECT_EQ(SavedTime(ReadBytes(home / "data" / "trovak" / "Vezizev.hsr"), kVisualKeyBytes), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, OnWeston,
                          ::testing::Values(DesktopCase{"Xwayland", Client::Xwayland},
                                            DesktopCase{"NativeWayland", Client::NativeWayland}),

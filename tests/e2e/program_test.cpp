@@ -85,6 +85,14 @@ protected:
         return std::count_if(pixels.begin(), pixels.end(), IsDark) > 200;
     }
 
+    bool PanelShown(Window window)
+    {
+        const auto& panel = layout::kPanel1;
+        const auto pixels =
+            screen.Grab(window, Shown(panel.left), Shown(panel.top), Shown(panel.width), Shown(panel.height));
+        return std::count_if(pixels.begin(), pixels.end(), IsDark) > 50;
+    }
+
     bool ChartShown(Window window) { return screen.Grab(window, Shown(20), Shown(20), 1, 1)[0] == 0xFFFFFFu; }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
@@ -189,6 +197,21 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
     ClickInside(window, layout::kOk);
     EXPECT_TRUE(WaitUntil([&] { return !ChartShown(window); }, 3s)) << "chart stays";
     CloseAndExpectExitZero(window, program);
+}
+
+// Space pressed during the wait is the response once the wait is over, and it
+// counts no tick: it was pressed before the timer started.
+TEST_F(ProgramOnX, SpaceDuringTheWaitCountsNoTick)
+{
+    Program program(server, {Executable()}, Environment());
+    const Window window = MainWindow();
+    ClickInside(window, layout::kTestuj);
+    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 3s)) << "the wait did not begin";
+    screen.PressKey(XK_space);
+    ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
+    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    CloseAndExpectExitZero(window, program);
+    EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
 }
 
 // Laptop screens: the whole window, the chart and "OK" among it, stays on screen.

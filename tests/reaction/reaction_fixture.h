@@ -26,6 +26,10 @@ protected:
 
     // A key-down as the window delivers it while the form holds the focus.
     void Press(uint16_t key) { form->DoKeyDown(key, 0); }
+    // The same, stamped by the window system as pressed at `ms` on CLOCK_MONOTONIC.
+    void PressStamped(uint16_t key, int64_t ms) { form->DoKeyDown(key, 0, static_cast<uint32_t>(ms)); }
+    // The test's clocks at `ms` milliseconds.
+    void At(int64_t ms) { recorders.clock = {ms * kNanosecondsPerMs, ms * kNanosecondsPerMs, ms * kNanosecondsPerMs}; }
     void Tick(uint64_t events) { form->Timer1->DeliverExpirations(events); }
 
     // "Testuj", `ticks` timer events, then the response key.

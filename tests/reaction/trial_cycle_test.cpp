@@ -100,6 +100,27 @@ TEST_F(TrialCycle, AKeyQueuedDuringTheWaitCountsWithTheTicksSoFar)
     EXPECT_EQ(Best[true], 0);
 }
 
+// With the window system's stamps: the time is the press's, however late the key is handled.
+TEST_F(TrialCycle, AKeyPressedDuringTheWaitCountsNoTickHoweverLateItIsHandled)
+{
+    At(1000);
+    form->Button1->Click();  // the wait ends at 4000, the timer starts there
+    At(4003);
+    PressStamped(VK_SPACE, 2500);
+    EXPECT_EQ(recorders.messages, (Texts{"Čas: 0", kBravo}));
+}
+
+TEST_F(TrialCycle, OtherKeysWhileTimingLeaveTheCountAsItHappened)
+{
+    At(1000);
+    form->Button1->Click();
+    At(4110);
+    PressStamped('A', 4100);
+    At(4290);
+    PressStamped(VK_SPACE, 4250);
+    EXPECT_EQ(recorders.messages.front(), "Čas: 250");
+}
+
 TEST_F(TrialCycle, RepeatsOfAHeldKeyAfterTheResponseAreIgnored)
 {
     Trial(200);

@@ -9,23 +9,32 @@
 
 #include "services/message_box.h"
 #include "services/system.h"
-#include "stimulus/wait.h"
+#include "stimulus/clock.h"
 #include "stimulus/timer.h"
+#include "stimulus/wait.h"
 
 struct Recorders {
     std::vector<std::string> messages;  // information boxes, in order
     std::vector<std::string> errors;    // error boxes, in order
     std::vector<uint32_t> sleeps;
     int beeps = 0;
+    // The clocks stand still where a test puts them, so that no count depends on how long a test takes.
+    ClockReading clock{};
 
     Recorders()
     {
         ReplaceMessageBoxes([this](MessageKind kind, const std::string& text) {
             (kind == MessageKind::Error ? errors : messages).push_back(text);
         });
-        ReplaceSleep([this](uint32_t ms) { sleeps.push_back(ms); });
+        ReplaceSleep([this](uint32_t ms) {
+            sleeps.push_back(ms);
+            clock.monotonic += int64_t{ms} * kNanosecondsPerMs;  // the wait takes its time on the test's clock
+            clock.raw += int64_t{ms} * kNanosecondsPerMs;
+            clock.realtime += int64_t{ms} * kNanosecondsPerMs;
+        });
         ReplaceMessageBeep([this](uint32_t) { ++beeps; });
         UseManualTimers(true);
+        ReplaceClocks([this] { return clock; });
     }
     ~Recorders()
     {
@@ -33,6 +42,7 @@ struct Recorders {
         ReplaceSleep(nullptr);
         ReplaceMessageBeep(nullptr);
         UseManualTimers(false);
+        ReplaceClocks(nullptr);
     }
     Recorders(const Recorders&) = delete;
     Recorders& operator=(const Recorders&) = delete;
