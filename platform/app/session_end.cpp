@@ -10,11 +10,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QThread>
+
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "controls/form.h"
 #include "services/event_dispatch.h"
@@ -22,26 +27,39 @@
 
 namespace {
 
+// Everything but the wait for the save is the event loop's thread's alone.
 TForm* mainForm = nullptr;
 bool ending = false;
 std::atomic<bool> closed{false};
 QtMessageHandler qtMessages = nullptr;
-int signalPipe[2] = {-1, -1};
+// Signals, and the display gone as another thread saw it, reach the event loop through it.
+int endPipe[2] = {-1, -1};
+constexpr unsigned char kDisplayGone = 0;
+
+// For a thread that must not end the process before the save is done.
+std::mutex saveMutex;
+std::condition_variable saveChanged;
+bool saveDone = false;
 
 // Only an async-signal-safe write here; the event loop does the rest.
 void OnSignal(int number)
 {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t wrote = write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t wrote = write(endPipe[1], &byte, 1);
     errno = saved;
 }
 
+// On the event loop's thread, at most once.
 void CloseUnattended()
 {
-    if (!mainForm || closed.exchange(true)) return;
-    DispatchUnattended(mainForm->OnClose);
+    if (mainForm && !closed.exchange(true)) DispatchUnattended(mainForm->OnClose);
+    const std::lock_guard lock(saveMutex);
+    saveDone = true;
+    saveChanged.notify_all();
 }
+
+bool OnTheEventLoopsThread() { return QThread::currentThread() == qApp->thread(); }
 
 // Waits for the handler under way, whose boxes are being dismissed, to return.
 void FinishWhenNoHandlerRuns(int exitCode)
@@ -54,21 +72,33 @@ void FinishWhenNoHandlerRuns(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
-// Qt ends the process with _exit() right after it says that the Wayland
-// connection broke, so nothing after it would run: save as it says so.
+// Qt ends the process with _exit() as soon as it has said that the Wayland
+// connection broke, and it may say so on one of its own event threads (the one
+// that reads frame callbacks) while a handler runs on the event loop's. The
+// save is the event loop's: there it runs now, the handler under way, if any,
+// going no further; from another thread it is asked for, and that thread waits.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection"))) CloseUnattended();
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection"))) {
+        if (OnTheEventLoopsThread()) {
+            CloseUnattended();
+        } else {
+            [[maybe_unused]] const ssize_t wrote = write(endPipe[1], &kDisplayGone, 1);
+            // Longer than the longest wait, after which the loop's thread sees the broken connection itself.
+            std::unique_lock lock(saveMutex);
+            saveChanged.wait_for(lock, std::chrono::seconds(10), [] { return saveDone; });
+        }
+    }
     if (qtMessages) qtMessages(type, context, message);
 }
 
 void WatchSignals()
 {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    if (pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         unsigned char number = 0;
-        if (read(signalPipe[0], &number, 1) == 1) EndSession(128 + number);
+        if (read(endPipe[0], &number, 1) == 1) EndSession(number == kDisplayGone ? 1 : 128 + number);
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;
