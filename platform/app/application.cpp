@@ -9,6 +9,7 @@
 #include "controls/form.h"
 #include "services/application_title.h"
 #include "services/beep.h"
+#include "services/message_box.h"
 #include "services/system.h"
 #include "app/session_end.h"
 #include "x11/xcb_connection.h"
@@ -57,6 +58,7 @@ int TApplication::Run()
 {
     if (!mainForm_) return QApplication::exec();
     CloseFormWhenSessionEnds(*mainForm_);
+    ShowBoxesOver(mainForm_->Widget());
     mainForm_->Widget()->show();
     return QApplication::exec();
 }

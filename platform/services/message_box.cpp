@@ -5,16 +5,22 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 #include "services/accessible_role.h"
+#include "wayland/modal_dialog.h"
 #include "services/application_title.h"
 
 namespace {
@@ -27,6 +33,7 @@ MessageBoxReplacement& Replacement()
 
 bool dismissAll = false;
 std::vector<QDialog*> openBoxes;  // nested: a box's handler may open another
+QPointer<QWidget> owner;
 
 // A lone CR breaks the line on the original platform; Qt only knows LF.
 QString DisplayText(const std::string& text)
@@ -40,7 +47,8 @@ QString DisplayText(const std::string& text)
 void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
-    QDialog box;
+    QWidget* parent = owner && owner->isVisible() ? owner.data() : nullptr;
+    QDialog box(parent);
     box.setWindowTitle(QString::fromStdString(ApplicationTitle()));
     box.setModal(true);
     // A screen reader reads an alert's text, its label, as soon as it opens.
@@ -64,13 +72,21 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     auto* column = new QVBoxLayout(&box);
     column->addLayout(row);
     column->addWidget(ok, 0, Qt::AlignHCenter);
-    box.setFixedSize(box.sizeHint());
+    // Wide enough for its title where Qt draws the frame itself, as on GNOME:
+    // in bold, between the frame's icon and its three buttons.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titled = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 200;
+    box.setFixedSize(std::max(box.sizeHint().width(), titled), box.sizeHint().height());
     ok->setFocus();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         box.move(screen->availableGeometry().center() - box.rect().center());
     }
     openBoxes.push_back(&box);
+    // Shown ahead of its loop, so that it is marked modal before its first frame.
+    box.show();
+    if (QWindow* window = box.windowHandle(); window && parent) MarkModalDialog(*window);
     box.exec();
     std::erase(openBoxes, &box);
 }
@@ -88,6 +104,8 @@ void ShowErrorMessage(const std::string& text)
     if (Replacement()) return Replacement()(MessageKind::Error, text);
     ShowModalBox(MessageKind::Error, text);
 }
+
+void ShowBoxesOver(QWidget* window) { owner = window; }
 
 void DismissAllMessageBoxes()
 {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 enum class MessageKind { Information, Error };
 
 // A modal box with the text and one "OK" button, titled with the application
@@ -14,6 +16,11 @@ void ShowMessage(const std::string& text);
 
 // The same with the error icon; only the default exception handler uses it.
 void ShowErrorMessage(const std::string& text);
+
+// Boxes belong to this window from now on: on Wayland, where no program may
+// place a window, the compositor places a dialog of a window over it. On X11
+// they stay centred on the screen. Null while no window is shown.
+void ShowBoxesOver(QWidget* window);
 
 // The session is ending: every open box is dismissed as if "OK" were
 // pressed, and every later one returns at once.

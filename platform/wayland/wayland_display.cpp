@@ -38,12 +38,15 @@ struct LayerBinding {
             g.subcompositor = static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             g.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, trovak_gtk_shell1_interface.name) == 0) {
+            g.gtkShell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_gtk_shell1_interface, 1));
         }
     }
     static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
     ~LayerBinding()
     {
+        if (globals.gtkShell) wl_proxy_destroy(globals.gtkShell);
         if (globals.shm) wl_shm_destroy(globals.shm);
         if (globals.subcompositor) wl_subcompositor_destroy(globals.subcompositor);
         if (globals.compositor) wl_compositor_destroy(globals.compositor);

@@ -3,9 +3,13 @@
 // Qt's own connection to the Wayland compositor, and what the layer binds on it.
 #pragma once
 
+#include <cstdint>
+
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
+struct wl_interface;
+struct wl_proxy;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_surface;
@@ -19,7 +23,11 @@ struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
+    wl_proxy* gtkShell = nullptr;  // GNOME's own protocol; null elsewhere
 };
+
+// Described in modal_dialog.cpp.
+extern "C" const wl_interface trovak_gtk_shell1_interface;
 
 // Null off Wayland, or where the compositor lacks one of them.
 const WaylandGlobals* LayerWaylandGlobals();
