@@ -10,6 +10,7 @@
 #include "services/beep.h"
 #include "stimulus/clock.h"
 #include "stimulus/xwayland_buffers.h"
+#include "wayland/wayland_display.h"
 
 namespace {
 
@@ -47,9 +48,11 @@ timespec AsTimespec(int64_t nanoseconds)
     return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
 }
 
-// An absolute deadline keeps the wait exact across signal interruptions.
+// An absolute deadline keeps the wait exact across signal interruptions. On
+// Wayland the compositor's pings are answered meanwhile.
 void SleepUntil(int64_t deadline)
 {
+    if (SleepAnsweringTheCompositor(deadline)) return;
     const timespec at = AsTimespec(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }

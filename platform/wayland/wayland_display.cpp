@@ -9,8 +9,11 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -100,6 +103,41 @@ wl_surface* WaylandSurfaceOf(const QWindow& window)
     if (!QtsDisplay() || !window.handle()) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", const_cast<QWindow*>(&window)));
+}
+
+bool SleepAnsweringTheCompositor(int64_t deadline)
+{
+    wl_display* display = QtsDisplay();
+    if (!display) return false;
+    const int fd = wl_display_get_fd(display);
+    bool broken = false;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const int64_t left = deadline - (int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
+        if (left <= 0) return true;
+        const timespec until{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        if (broken) {
+            // Qt sees the broken connection itself once its loop runs: until then only the wait goes on.
+            nanosleep(&until, nullptr);
+            continue;
+        }
+        // As Qt's own loop reads its queue: whatever is queued first, then the socket.
+        while (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0) broken = true;
+            if (broken) break;
+        }
+        if (broken) continue;
+        wl_display_flush(display);
+        pollfd readable{fd, POLLIN, 0};
+        if (ppoll(&readable, 1, &until, nullptr) > 0 && (readable.revents & POLLIN)) {
+            if (wl_display_read_events(display) < 0) broken = true;
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (!broken && wl_display_dispatch_pending(display) < 0) broken = true;
+        if (!broken) wl_display_flush(display);  // the answers, such as a pong
+    }
 }
 
 void RoundTripWithCompositor()

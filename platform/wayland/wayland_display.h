@@ -38,3 +38,12 @@ wl_surface* WaylandSurfaceOf(const QWindow& window);
 // Blocks until the compositor has handled every request sent so far; Qt only
 // sends them when its event loop next runs. Does nothing off Wayland.
 void RoundTripWithCompositor();
+
+// Blocks until `deadline` (CLOCK_MONOTONIC, ns) as a sleep would, but reads
+// what the compositor sends meanwhile and lets Qt take it, on this thread,
+// which is Qt's own for it: a compositor pings a window, at each move of the
+// pointer over it on GNOME, and takes one that does not answer within seconds
+// for hung. Qt's handlers answer at once; input, configures and the like they
+// only queue for the event loop, so nothing is painted or handled. False off
+// Wayland, having done nothing.
+bool SleepAnsweringTheCompositor(int64_t deadline);
