@@ -74,6 +74,8 @@ std::string TControl::AccessibleDescription() const { return widget_->accessible
 
 double TControl::LayoutScale() const { return LayoutScaleOf(*widget_); }
 
+void TControl::FollowLayoutScale() { SetBounds(left_, top_, width_, height_); }
+
 void TControl::KeepWidgetSize()
 {
     const double scale = LayoutScale();

@@ -41,8 +41,11 @@ public:
     std::string AccessibleDescription() const;
 
     QWidget* Widget() const { return widget_; }
-    // 1, or less where the form had to shrink to fit the screen.
+    // 1, or less where the form had to shrink to fit the screen or the size it was given.
     double LayoutScale() const;
+    // The form's layout scale changed: bounds, and fonts where a control has
+    // its own, follow it.
+    virtual void FollowLayoutScale();
 
 protected:
     explicit TControl(QWidget* widget);

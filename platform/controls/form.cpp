@@ -7,11 +7,15 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
-#include "services/accessible_role.h"
+#include <algorithm>
+#include <cmath>
+
 #include "controls/layout_scale.h"
+#include "services/accessible_role.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
 #include "stimulus/timer.h"
@@ -32,6 +36,12 @@ protected:
         if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
         if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
         form_.DoKeyDown(VirtualKeyOf(event->key()), shift, static_cast<uint32_t>(event->timestamp()));
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        form_.FitLayoutTo(event->size().width(), event->size().height());
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -105,9 +115,28 @@ void TForm::SetColor(TColor color)
 
 void TForm::SetFontPointSize(int points)
 {
+    fontPoints_ = points;
+    ApplyFont();
+}
+
+void TForm::ApplyFont()
+{
+    if (fontPoints_ <= 0) return;
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(points * LayoutScale());
+    font.setPointSizeF(fontPoints_ * LayoutScale());
     Widget()->setFont(font);
+}
+
+void TForm::FitLayoutTo(int width, int height)
+{
+    if (wanted_.width <= 0 || wanted_.height <= 0 || width <= 0 || height <= 0) return;
+    const double scale = std::max(screen_fit::kSmallestScale, std::min({1.0, double(width) / wanted_.width,
+                                                                         double(height) / wanted_.height}));
+    // Within a pixel of the scale it has: a size the form asked for itself.
+    if (std::abs(scale - LayoutScale()) * std::max(wanted_.width, wanted_.height) < 1.5) return;
+    SetLayoutScale(*Widget(), scale);
+    ApplyFont();
+    for (TControl* control : controls_) control->FollowLayoutScale();
 }
 
 void TForm::SetIcon(const TIcon& icon) { Widget()->setWindowIcon(icon.Icon()); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,7 @@ public:
     {
         auto component = std::make_shared<Component>(std::forward<Args>(args)...);
         components_.push_back(component);
+        if constexpr (std::is_base_of_v<TControl, Component>) controls_.push_back(component.get());
         return component.get();
     }
 
@@ -77,11 +79,18 @@ public:
     void CloseAskedWhileHandling();
     // `stampMs`: the window system's own time of the press, where it gave one.
     void DoKeyDown(uint16_t key, TShiftState shift, std::optional<uint32_t> stampMs = std::nullopt);
+    // The window system gave the client area this size, which may not be the
+    // one asked for (a compositor maximizes a window that nearly fills the
+    // screen): where it is smaller than the layout, the layout shrinks into it.
+    void FitLayoutTo(int width, int height);
 
 private:
     void PlaceOnScreen();
+    void ApplyFont();
 
     std::vector<std::shared_ptr<void>> components_;
+    std::vector<TControl*> controls_;  // of the components, in the order made
+    int fontPoints_ = 0;
     screen_fit::Area wanted_{0, 0, 0, 0};
     TFormWatcher* watcher_ = nullptr;
 };

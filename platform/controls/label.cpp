@@ -33,11 +33,25 @@ std::string TLabel::Caption() const { return Text(*this)->text().toStdString(); 
 
 void TLabel::SetFontPixelHeight(int pixels)
 {
-    QFont font = Widget()->font();
-    font.setPixelSize(std::max(1, int(std::lround(pixels * LayoutScale()))));
-    Widget()->setFont(font);
+    fontPixels_ = pixels;
+    ApplyFont();
     Widget()->adjustSize();
     KeepWidgetSize();
+}
+
+void TLabel::ApplyFont()
+{
+    if (fontPixels_ <= 0) return;
+    QFont font = Widget()->font();
+    font.setPixelSize(std::max(1, int(std::lround(fontPixels_ * LayoutScale()))));
+    Widget()->setFont(font);
+}
+
+void TLabel::FollowLayoutScale()
+{
+    ApplyFont();
+    TControl::FollowLayoutScale();
+    Widget()->adjustSize();  // the text's own size at the new font
 }
 
 bool TLabel::PreparedToShow() const { return prepared_->Ready(); }

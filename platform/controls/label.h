@@ -18,10 +18,14 @@ public:
     void SetFontPixelHeight(int pixels);
     // Whether Show() would put the text on screen at once, painted ahead.
     bool PreparedToShow() const;
+    void FollowLayoutScale() override;
 
 protected:
     bool PresentPrepared() override;
 
 private:
+    void ApplyFont();
+
     PreparedImage* prepared_;  // a child of the widget
+    int fontPixels_ = 0;       // as the design gives it; 0: the form's font
 };

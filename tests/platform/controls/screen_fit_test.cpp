@@ -124,4 +124,35 @@ TEST_F(ShrunkForm, ThePictureIsShownWholeAndSmaller)
     EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::white));
 }
 
+// The size the window really gets, not the one it asked for: a compositor
+// maximizes a window that nearly fills the screen, to less height than the layout's.
+TEST(GivenSize, ALayoutShrinksIntoLessThanItAskedForAndGrowsBackToItsOwn)
+{
+    TForm form;
+    TButton* ok = form.Own<TButton>(form);
+    TLabel* word = form.Own<TLabel>(form);
+    form.SetClientSize(1081, 713);
+    form.SetFontPointSize(8);
+    ok->SetBounds(8, 680, 75, 25);
+    word->SetBounds(424, 248, 10, 10);
+    word->SetFontPixelHeight(64);
+    word->SetCaption("Teraz!");
+    form.Widget()->show();  // a hidden window hears of its size only once shown
+    ASSERT_EQ(ok->LayoutScale(), 1);
+
+    form.Widget()->resize(1280, 651);  // wider than the layout, and less tall
+    const double scale = 651.0 / 713;
+    EXPECT_NEAR(ok->LayoutScale(), scale, 1e-9);
+    EXPECT_TRUE(form.Widget()->rect().contains(ok->Widget()->geometry())) << "OK is cut off";
+    EXPECT_EQ(ok->Widget()->geometry().top(), qRound(680 * scale));
+    EXPECT_EQ(word->Widget()->font().pixelSize(), qRound(64 * scale));
+    EXPECT_NEAR(form.Widget()->font().pointSizeF(), 8 * scale, 0.01);
+    EXPECT_EQ(ok->Top(), 680) << "the layout's own pixels stay";
+
+    form.Widget()->resize(1400, 800);  // more than the layout needs: as designed, nothing stretched
+    EXPECT_EQ(ok->LayoutScale(), 1);
+    EXPECT_EQ(ok->Widget()->geometry(), QRect(8, 680, 75, 25));
+    EXPECT_EQ(word->Widget()->font().pixelSize(), 64);
+}
+
 }  // namespace
