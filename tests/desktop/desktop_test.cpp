@@ -1,24 +1,29 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// The built program where its users are: on a Wayland desktop (weston),
-// natively and through Xwayland, seen and driven as a person does, through
-// weston's output window and its seat.
+// The built program where its users are: on the desktops of GNOME (mutter),
+// KDE (KWin) and weston, natively on Wayland and through Xwayland, seen and
+// driven as a person does, through the compositor's output window and its seat.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/best_time_bytes.h"
 #include "support/case_name.h"
 #include "support/files.h"
+#include "support/nested_desktop.h"
 #include "support/program_under_test.h"
 #include "support/temp_directory.h"
 #include "support/wayland_log.h"
@@ -31,63 +36,151 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-
-
+enum class Compositor { Weston, Mutter, KWin };
 enum class Client { Xwayland, NativeWayland };
 
 struct DesktopCase {
     const char* name;
+    Compositor compositor;
     Client client;
 };
 
-class OnWeston : public ::testing::TestWithParam<DesktopCase> {
+const char kTitle[] = "Dorur edederuv";
+const char kBoxTitle[] = "Trovak";
+
+// The compositor's output at the top left of a screen 100 pixels larger, so
+// that the pointer can leave it and come back.
+std::string ScreenFor(Compositor compositor, int scale)
+{
+    if (compositor == Compositor::Weston) return "1600x1000x24";
+    if (compositor == Compositor::Mutter && scale == 2) return "2660x1540x24";
+    return "1380x1124x24";
+}
+
+// A desktop, the screen that shows it, and a person at them.
+class OnADesktop : public ::testing::TestWithParam<DesktopCase> {
 protected:
-    XServer screen{"1600x1000x24"};  // what a person sees, weston's output in it, and where their hands are
+    explicit OnADesktop(int scale = 1, Mutter::Options mutter = {}, KWin::Options kwin = {})
+        : screen(ScreenFor(GetParam().compositor, scale))
+    {
+        mutter.scale = kwin.scale = scale;
+        switch (GetParam().compositor) {
+        case Compositor::Weston: desktop = std::make_unique<Weston>(screen); break;
+        case Compositor::Mutter: desktop = std::make_unique<Mutter>(screen, mutter); break;
+        case Compositor::KWin: desktop = std::make_unique<KWin>(screen, kwin); break;
+        }
+        // Mutter's Xwayland takes only clients with its cookie, this test's own looks among them.
+        if (!desktop->XwaylandAuthority().empty()) setenv("XAUTHORITY", desktop->XwaylandAuthority().c_str(), 1);
+    }
+
+    XServer screen;
     Desktop person{screen};
-    Weston weston{screen};
+    std::unique_ptr<NestedDesktop> desktop;
     TempDirectory temporary{"trovak-e2e-desktop"};
     const fs::path& home = temporary.Path();
     const fs::path log = home / "program.log";  // natively, with the client's protocol log
+    std::unique_ptr<ChildProcess> program;
 
-    std::vector<std::string> Environment() const
+    bool Native() const { return GetParam().client == Client::NativeWayland; }
+
+    void Start(const std::string& executable = Executable())
     {
-        auto environment = GetParam().client == Client::Xwayland ? weston.XwaylandClientEnvironment()
-                                                                 : weston.ClientEnvironment();
-        if (GetParam().client == Client::NativeWayland) environment.push_back("WAYLAND_DEBUG=client");
-        environment.push_back("HOME=" + home.string());
-        environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
-        return environment;
+        ChildOptions options;
+        options.environment = Native() ? desktop->ClientEnvironment() : desktop->XwaylandClientEnvironment();
+        if (Native()) options.environment.push_back("WAYLAND_DEBUG=client");
+        options.environment.push_back("HOME=" + home.string());
+        options.environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        options.stderrPath = log.string();
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{executable}, options);
     }
 
-    // The main window's client area on weston's output, once its frame stands where it asked to be.
-    std::optional<OutputArea> Content() const
+    // The main window's client area on the compositor's output, as the person's pointer finds it.
+    std::optional<OutputArea> Content() const { return Area(kTitle); }
+
+    std::optional<OutputArea> Area(const char* title) const
     {
-        if (GetParam().client == Client::NativeWayland) return weston.ContentArea("Dorur edederuv");
-        // An X window's place, read from Xwayland, whose screen is weston's.
-        ::Display* x = XOpenDisplay(weston.XwaylandDisplay().c_str());
+        if (!Native()) return XwaylandArea(title);
+        if (GetParam().compositor == Compositor::Weston) return dynamic_cast<const Weston&>(*desktop).ContentArea(title);
+        return AreaUnderThePointer(title);
+    }
+
+    // An X window's place, read from Xwayland, whose screen is the compositor's output, once
+    // its window manager has framed it: weston's where the window asked, mutter's and KWin's where they place it.
+    std::optional<OutputArea> XwaylandArea(const char* title) const
+    {
+        ::Display* x = XOpenDisplay(desktop->XwaylandDisplay().c_str());
         if (!x) return std::nullopt;
         std::optional<OutputArea> area;
         const Desktop xwayland(x);
-        if (const auto window = xwayland.FindWindow("Dorur edederuv", 0ms); window && xwayland.PlacedAsAsked(*window)) {
-            const XWindowAttributes a = xwayland.Attributes(*window);
-            area = OutputArea{xwayland.RootX(*window), xwayland.RootY(*window), a.width, a.height};
+        if (const auto window = xwayland.FindWindow(title, 0ms)) {
+            const bool placed = GetParam().compositor == Compositor::Weston ? xwayland.PlacedAsAsked(*window)
+                                                                             : xwayland.FrameExtentsKnown(*window);
+            if (placed) {
+                const XWindowAttributes a = xwayland.Attributes(*window);
+                area = OutputArea{xwayland.RootX(*window), xwayland.RootY(*window), a.width, a.height};
+            }
         }
         XCloseDisplay(x);
         return area;
     }
 
+    // A native window tells nobody where it is; the compositor tells it where the
+    // pointer is on it. The pointer goes to the output's middle, over the window
+    // where a compositor places a new one, and the window's own log says the rest.
+    std::optional<OutputArea> AreaUnderThePointer(const char* title, int atX = 640, int atY = 512) const
+    {
+        const int scale = desktop->Scale();
+        const auto seen = [&] { return PointerOverWindowIn(ReadBytes(log), title); };
+        // The place told as the pointer entered may be from before the compositor
+        // placed the window: the origin comes from two motions told after this
+        // step, three pixels apart, as it was made.
+        std::optional<SurfaceSpot> before, spot;
+        bool found = false;
+        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+            const auto now = seen();
+            const int movesBefore = now ? now->moves : -1;
+            person.MoveTo(atX * scale - 3, atY * scale - 3);
+            if (!WaitUntil([&] { return (before = seen()) && before->moves > movesBefore; }, 1s, 10ms)) continue;
+            person.MoveTo(atX * scale, atY * scale);
+            if (!WaitUntil([&] { return (spot = seen()) && spot->moves > before->moves; }, 1s, 10ms)) continue;
+            found = spot->geometryWidth > 0 && std::abs(spot->pointerX - before->pointerX - 3.0 / scale) < 0.01 &&
+                    std::abs(spot->pointerY - before->pointerY - 3.0 / scale) < 0.01;
+        }
+        if (!found) return std::nullopt;
+        // Where the compositor draws no frame, Qt's own (3 pixels aside and below, 30 above) is in the window geometry.
+        const int side = spot->serverDecorated ? 0 : 3, top = spot->serverDecorated ? 0 : 30;
+        const double originX = atX - spot->pointerX, originY = atY - spot->pointerY;  // the surface's, in logical pixels
+        surfaceOrigins[title] = {originX, originY};
+        surfaceSizes[title] = {spot->geometryX + spot->geometryWidth, spot->geometryY + spot->geometryHeight};
+        return OutputArea{static_cast<int>(std::lround((originX + spot->geometryX + side) * scale)),
+                          static_cast<int>(std::lround((originY + spot->geometryY + top) * scale)),
+                          (spot->geometryWidth - 2 * side) * scale, (spot->geometryHeight - top - side) * scale};
+    }
+
+    // The open message boxes, by whatever names the window system gives them.
+    std::vector<std::string> OpenBoxes() const
+    {
+        if (Native()) return OpenWindowsIn(ReadBytes(log), kBoxTitle);
+        ::Display* x = XOpenDisplay(desktop->XwaylandDisplay().c_str());
+        std::vector<std::string> boxes;
+        if (!x) return boxes;
+        for (const Window window : Desktop(x).WindowsTitled(kBoxTitle)) boxes.push_back(std::to_string(window));
+        XCloseDisplay(x);
+        return boxes;
+    }
+
     // Whether the `nth` message box of the run has the keyboard, so that Enter reaches it.
     bool BoxHasKeyboard(int nth) const
     {
-        if (GetParam().client == Client::NativeWayland) {
-            const KeyboardFocus focus = KeyboardFocusIn(ReadBytes(log), "Trovak");
-            return focus.title == "Trovak" && focus.entries >= nth;
+        if (Native()) {
+            const KeyboardFocus focus = KeyboardFocusIn(ReadBytes(log), kBoxTitle);
+            return focus.title == kBoxTitle && focus.entries >= nth;
         }
-        // Through Xwayland: the X input focus, which weston's window manager gives the box.
-        ::Display* x = XOpenDisplay(weston.XwaylandDisplay().c_str());
+        // Through Xwayland: the X input focus, which the window manager gives the box.
+        ::Display* x = XOpenDisplay(desktop->XwaylandDisplay().c_str());
         if (!x) return false;
         const Window focus = Desktop(x).FocusedWindow();
-        const bool has = focus != None && Desktop(x).Title(focus) == "Trovak";
+        const bool has = focus != None && Desktop(x).Title(focus) == kBoxTitle;
         XCloseDisplay(x);
         return has;
     }
@@ -95,39 +188,107 @@ protected:
     void Save(const std::string& name) const
     {
         person.SavePpm(DefaultRootWindow(screen.Connection()),
-                       (fs::path(TROVAK_ARTIFACTS) / (std::string("weston-") + GetParam().name + "-" + name + ".ppm")).string());
+                       (fs::path(TROVAK_ARTIFACTS) / (std::string(desktop->Name()) + "-" + GetParam().name + "-" + name + ".ppm")).string());
+    }
+
+    // Screen pixels per layout pixel: the output's scale, less where the window shrank.
+    // The layout shrinks evenly into a window given less than it asked for, and
+    // keeps to its top left in one given more, as a maximized one is.
+    static double Shown(const OutputArea& content)
+    {
+        return std::min(content.width / double(layout::kClientWidth), content.height / double(layout::kClientHeight));
     }
 
     long DarkPixels(const OutputArea& content, const layout::Bounds& at) const
     {
-        const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), content.left + at.left,
-                                        content.top + at.top, at.width, at.height);
+        const double s = Shown(content);
+        const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), content.left + int(at.left * s),
+                                        content.top + int(at.top * s), int(at.width * s), int(at.height * s));
         return std::count_if(pixels.begin(), pixels.end(), IsDark);
     }
 
     void Click(const OutputArea& content, layout::Point at) const
     {
-        person.ClickAt(content.left + at.x, content.top + at.y);
+        const double s = Shown(content);
+        Tap(content.left + int(std::lround(at.x * s)), content.top + int(std::lround(at.y * s)));
     }
+
+    // Where each native window's surface begins on the output, in logical pixels, as last found.
+    mutable std::map<std::string, std::pair<double, double>> surfaceOrigins;
+    mutable std::map<std::string, std::pair<int, int>> surfaceSizes;  // as far as the window geometry reaches
+
+    // Whether the compositor has the pointer at this spot of the screen.
+    bool PointerSeenAt(int x, int y, const char* title) const
+    {
+        if (GetParam().compositor == Compositor::Weston) return true;  // it takes a motion and a button in order
+        const auto near = [](double a, int b) { return std::abs(a - b) < 1.5; };
+        if (Native()) {
+            const auto origin = surfaceOrigins.find(title);
+            if (origin == surfaceOrigins.end()) return false;
+            const auto spot = PointerOverWindowIn(ReadBytes(log), title);
+            const int scale = desktop->Scale();
+            const double onX = double(x) / scale - origin->second.first, onY = double(y) / scale - origin->second.second;
+            const auto size = surfaceSizes[title];
+            // On the compositor's own frame the window is told only that the pointer left it.
+            if (onX < 0 || onY < 0 || onX >= size.first || onY >= size.second) return !spot;
+            return spot && near((origin->second.first + spot->pointerX) * scale, x) &&
+                   near((origin->second.second + spot->pointerY) * scale, y);
+        }
+        ::Display* xwayland = XOpenDisplay(desktop->XwaylandDisplay().c_str());
+        if (!xwayland) return false;
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned int buttons = 0;
+        const bool on = XQueryPointer(xwayland, DefaultRootWindow(xwayland), &root, &child, &rootX, &rootY, &windowX,
+                                      &windowY, &buttons) &&
+                        near(rootX, x) && near(rootY, y);
+        XCloseDisplay(xwayland);
+        return on;
+    }
+
+    // A click as a person's: the pointer comes first, and the button only where the
+    // compositor has it. mutter takes a button where the last motion it handled
+    // left the pointer, and a motion with a button at once reaches it as a click elsewhere.
+    // On KWin's frame of an X window, which Xwayland knows nothing of, the mark under the pointer lights up.
+    void Tap(int x, int y, const char* title = kTitle, bool onTheFrame = false) const
+    {
+        const bool lightsUp = onTheFrame && !Native() && GetParam().compositor == Compositor::KWin;
+        const auto around = [&] { return person.Grab(DefaultRootWindow(screen.Connection()), x - 4, y - 4, 9, 9); };
+        const auto unlit = around();
+        person.MoveTo(x, y);
+        EXPECT_TRUE(WaitUntil([&] { return lightsUp ? around() != unlit : PointerSeenAt(x, y, title); }, 3s, 10ms))
+            << "the pointer never reached " << x << "," << y << " on " << desktop->Name();
+        person.Click();
+    }
+
+    // A compositor draws the pointer into the picture: out of the way of the panel and the word.
+    void PointerAside(const OutputArea& content) const { person.MoveTo(content.left + 10, content.top + 10); }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
     int DismissBoxes() const
     {
         int dismissed = 0;
-        std::vector<int> boxes;
-        while (WaitUntil([&] { return !(boxes = weston.WindowsTitled("Trovak")).empty(); },
-                         dismissed == 0 ? 3000ms : 1000ms, 50ms)) {
+        std::vector<std::string> boxes;
+        while (WaitUntil([&] { return !(boxes = OpenBoxes()).empty(); }, dismissed == 0 ? 3000ms : 1000ms, 50ms)) {
             if (!WaitUntil([&] { return BoxHasKeyboard(dismissed + 1); }, 5s, 20ms)) {
                 Save("box-without-keyboard");
                 ADD_FAILURE() << "the box never has the keyboard";
                 return dismissed;
             }
-            person.PressKey(XK_Return);
-            const int box = boxes.front();
-            if (!WaitUntil([&] {
-                    const auto open = weston.WindowsTitled("Trovak");
-                    return std::find(open.begin(), open.end(), box) == open.end();
-                }, 3s, 50ms)) {
+            const std::string box = boxes.front();
+            const auto gone = [&] {
+                const auto open = OpenBoxes();
+                return std::find(open.begin(), open.end(), box) == open.end();
+            };
+            // Through Xwayland on KWin a new box has the X focus a moment before
+            // the compositor gives Xwayland the keyboard for it, and a key pressed
+            // in between is lost: the person presses again.
+            bool closed = false;
+            for (int press = 0; press < 3 && !closed; ++press) {
+                person.PressKey(XK_Return);
+                closed = WaitUntil(gone, press < 2 ? 1s : 3s, 50ms);
+            }
+            if (!closed) {
                 Save("box-stays");
                 ADD_FAILURE() << "box stays open";
                 return dismissed;
@@ -135,6 +296,25 @@ protected:
             ++dismissed;
         }
         return dismissed;
+    }
+
+    // "Testuj", the wait, the word, Space a moment after it; the panel must be
+    // gone before the word and the word shown at once.
+    void RunVisualTrial(const OutputArea& content) const
+    {
+        Click(content, layout::kTestuj);
+        PointerAside(content);
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(content, layout::kPanel1) == 0; }, 3s, 5ms))
+            << "the panel is still seen";
+        if (DarkPixels(content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
+        EXPECT_EQ(DarkPixels(content, layout::kLabel1), 0) << "the panel went only with the word";
+        const bool word = WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 150; }, 5s, 1ms);
+        if (!word) Save("no-word");
+        const std::string said = ReadBytes(log);
+        ASSERT_TRUE(word) << "no word at " << content.left << "," << content.top << "; the program last said: "
+                          << said.substr(said.size() > 3000 ? said.size() - 3000 : 0);
+        std::this_thread::sleep_for(200ms);  // the person's reaction
+        person.PressKey(XK_space);
     }
 
     // The close box: the rightmost mark on the title bar, whoever draws the frame.
@@ -165,75 +345,235 @@ protected:
         for (int x = std::max(0, right - 14); x <= right; ++x)
             for (int y = 0; y < height; ++y)
                 if (mark(x, y)) sumX += x, sumY += y, ++count;
-        person.ClickAt(left + static_cast<int>(sumX / count), top + static_cast<int>(sumY / count));
+        Tap(left + static_cast<int>(sumX / count), top + static_cast<int>(sumY / count), kTitle, true);
+    }
+
+    std::string BestTimeFile() const { return ReadBytes(home / "data" / "trovak" / "Vezizev.hsr"); }
+
+    std::optional<OutputArea> WaitForTheWindow()
+    {
+        std::optional<OutputArea> content;
+        EXPECT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms))
+            << "no window on " << desktop->Name() << "; the program said: " << ReadBytes(log).substr(0, 2000);
+        if (content) {
+            // Steady over three looks: mutter and KWin open a window with an animation, which clicks would miss.
+            std::vector<long> looks;
+            EXPECT_TRUE(WaitUntil([&] {
+                looks.push_back(DarkPixels(*content, layout::kPanel1));
+                const size_t n = looks.size();
+                return n >= 3 && looks[n - 1] > 50 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
+            }, 10s, 50ms)) << "no panel";
+        }
+        return content;
     }
 };
 
-TEST_P(OnWeston, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
-{
-    ChildOptions options;
-    options.environment = Environment();
-    options.stderrPath = log.string();
-    ChildProcess program({Executable()}, options);
+class OnEveryDesktop : public OnADesktop {};
 
-    std::optional<OutputArea> content;
-    ASSERT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms))
-        << "no window on weston; the program said: " << ReadBytes(log).substr(0, 2000);
+TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
+{
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
     EXPECT_EQ(content->width, layout::kClientWidth);
     EXPECT_EQ(content->height, layout::kClientHeight);
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 10s)) << "no panel";
-
-    Click(*content, layout::kTestuj);
-    person.MoveTo(content->left + 10, content->top + 10);  // weston draws the pointer into the picture
-    // The wait is 3 s at the least: the person sees the panel go before it, and nothing else.
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, 3s, 5ms))
-        << "the panel is still seen";
-    if (DarkPixels(*content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
-    EXPECT_EQ(DarkPixels(*content, layout::kLabel1), 0) << "the panel went only with the word";
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 5s, 1ms)) << "no word";
-    std::this_thread::sleep_for(200ms);  // the person's reaction
-    person.PressKey(XK_space);
+    RunVisualTrial(*content);
     Save("word");  // it stays while the time is shown
     EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, 2s)) << "the word stays";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 2s)) << "no panel again";
 
     ClickCloseBox(*content);
-    const auto status = program.WaitForExit(10s);
+    const auto status = program->WaitForExit(10s);
     ASSERT_TRUE(status) << "still running after the close box";
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
-    const std::string file = ReadBytes(home / "data" / "trovak" / "Vezizev.hsr");
-    const auto visual = SavedTime(file, kVisualKeyBytes);
-    ASSERT_TRUE(visual) << file;
-    EXPECT_GT(*visual, 150) << file;
-    EXPECT_LT(*visual, 600) << file;
+    const auto visual = SavedTime(BestTimeFile(), kVisualKeyBytes);
+    ASSERT_TRUE(visual) << BestTimeFile();
+    EXPECT_GT(*visual, 150);
+    EXPECT_LT(*visual, 600);
 }
 
 // Space pressed during the wait counts no tick, with the compositor's own stamp on the key.
-TEST_P(OnWeston, SpaceDuringTheWaitCountsNoTick)
+TEST_P(OnEveryDesktop, SpaceDuringTheWaitCountsNoTick)
 {
-    ChildOptions options;
-    options.environment = Environment();
-    options.stderrPath = log.string();
-    ChildProcess program({Executable()}, options);
-    std::optional<OutputArea> content;
-    ASSERT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms)) << "no window on weston";
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 10s)) << "no panel";
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
     Click(*content, layout::kTestuj);
-    person.MoveTo(content->left + 10, content->top + 10);
+    PointerAside(*content);
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, 3s, 5ms)) << "the wait did not begin";
     person.PressKey(XK_space);
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 200; }, 7s, 1ms)) << "no word";
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 7s, 1ms)) << "no word";
     EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
-    program.Signal(SIGTERM);  // a session's end saves the best time, as a close does
-    ASSERT_TRUE(program.WaitForExit(10s));
-    EXPECT_EQ(SavedTime(ReadBytes(home / "data" / "trovak" / "Vezizev.hsr"), kVisualKeyBytes), 0);
+    program->Signal(SIGTERM);  // a session's end saves the best time, as a close does
+    ASSERT_TRUE(program->WaitForExit(10s));
+    EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, OnWeston,
-                         ::testing::Values(DesktopCase{"Xwayland", Client::Xwayland},
-                                           DesktopCase{"NativeWayland", Client::NativeWayland}),
+// The compositor dies after a new best: the program ends, and the file has it.
+TEST_P(OnEveryDesktop, TheCompositorGoneAfterANewBestLeavesItSaved)
+{
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(5000, 6000));
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    RunVisualTrial(*content);
+    EXPECT_EQ(DismissBoxes(), 2) << "the time and the new best";
+    desktop->Kill();
+    const auto status = program->WaitForExit(15s);
+    ASSERT_TRUE(status) << "still running without its compositor";
+    EXPECT_EQ(status->code, 1);
+    const std::string file = BestTimeFile();
+    const auto visual = SavedTime(file, kVisualKeyBytes);
+    ASSERT_TRUE(visual) << file;
+    EXPECT_LT(*visual, 5000) << "the new best is lost";
+    EXPECT_EQ(SavedTime(file, kSoundKeyBytes), 6000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnEveryDesktop,
+                         ::testing::Values(DesktopCase{"WestonXwayland", Compositor::Weston, Client::Xwayland},
+                                           DesktopCase{"WestonNative", Compositor::Weston, Client::NativeWayland},
+                                           DesktopCase{"GnomeXwayland", Compositor::Mutter, Client::Xwayland},
+                                           DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland},
+                                           DesktopCase{"KdeXwayland", Compositor::KWin, Client::Xwayland},
+                                           DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
+                         CaseName());
+
+// Wayland lets no program place a window: the compositor puts a box, a modal
+// dialog of the main window, over it and across its middle: KWin at the
+// middle, mutter a little higher, with twice the room below as above it.
+class OnGnomeAndKde : public OnADesktop {};
+
+TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
+{
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    RunVisualTrial(*content);
+    ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, 3s, 20ms)) << "no box";
+    const int middleX = content->left + content->width / 2;
+    std::optional<OutputArea> box;
+    for (const int y : {content->top + content->height / 2, content->top + content->height / 3}) {
+        if (!box) box = AreaUnderThePointer(kBoxTitle, middleX / desktop->Scale(), y / desktop->Scale());
+    }
+    if (!box) Save("box-elsewhere");
+    ASSERT_TRUE(box) << "no box across the window's middle";
+    Save("box");
+    EXPECT_NEAR(box->left + box->width / 2, middleX, 2);
+    EXPECT_GE(box->top, content->top);
+    EXPECT_LE(box->top + box->height, content->top + content->height);
+    EXPECT_EQ(DismissBoxes(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland},
+                                           DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
+                         CaseName());
+
+// GNOME at 200 % on a 2560 x 1440 screen: 1280 x 720 logical pixels, which
+// mutter maximizes the window into, to less height than its layout's.
+class AtTwoHundredPercent : public OnADesktop {
+protected:
+    AtTwoHundredPercent() : OnADesktop(2) {}
+};
+
+TEST_P(AtTwoHundredPercent, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
+{
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    const int outputWidth = 2560, outputHeight = 1440;
+    EXPECT_LE(content->left + content->width, outputWidth);
+    EXPECT_LE(content->top + content->height, outputHeight);
+    // Shrunk evenly: the layout's shape, whatever size the window was given.
+    const double shown = Shown(*content);
+    for (int trial = 1; trial <= 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        RunVisualTrial(*content);
+        EXPECT_GE(DismissBoxes(), trial == 5 ? 2 : 1);
+    }
+    const auto white = [&](int x, int y) {
+        return person.Grab(DefaultRootWindow(screen.Connection()), content->left + int(x * shown),
+                           content->top + int(y * shown), 1, 1).at(0) == 0xFFFFFFu;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return white(20, 20); }, 3s)) << "no chart";
+    Save("chart");
+    EXPECT_TRUE(white(layout::kClientWidth - 2, layout::kClientHeight - 2)) << "the chart is cut off";
+    Click(*content, layout::kOk);
+    EXPECT_TRUE(WaitUntil([&] { return !white(20, 20); }, 3s)) << "OK is not where it is seen";
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AtTwoHundredPercent,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
+                         CaseName());
+
+// GNOME takes a window that does not answer its ping within its time for hung,
+// and offers to close it. The pointer moving over the window during the wait
+// sends pings, which must be answered though the wait handles nothing.
+class WithAShortPingTime : public OnADesktop {
+protected:
+    WithAShortPingTime() : OnADesktop(1, Mutter::Options{1, 1000, {}}) {}
+};
+
+TEST_P(WithAShortPingTime, TheWaitAnswersEveryPing)
+{
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    Click(*content, layout::kTestuj);
+    const auto clicked = std::chrono::steady_clock::now();
+    // A person's hand on the mouse through the first 2.9 s of the wait, which lasts 3 s.
+    for (int step = 0; std::chrono::steady_clock::now() < clicked + 2900ms; ++step) {
+        person.MoveTo(content->left + 300 + step % 200, content->top + 200 + step % 100);
+        std::this_thread::sleep_for(20ms);  // the hand's pace, which is the input under test
+    }
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s, 1ms)) << "no word";
+    person.PressKey(XK_space);
+    EXPECT_EQ(DismissBoxes(), 2);
+    EXPECT_EQ(dynamic_cast<const Mutter&>(*desktop).HungWindowDialogs(), 0) << "GNOME took the window for hung";
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WithAShortPingTime,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
+                         CaseName());
+
+// An installed package's window shows its icon on KDE: KWin finds the launcher
+// by the window's app_id, and the icon the launcher names in the theme.
+std::string PackageData()
+{
+    const char* root = std::getenv("TROVAK_PACKAGE_ROOT");
+    return root && *root ? std::string(root) + "/usr/share" : std::string();
+}
+
+class InstalledOnKde : public OnADesktop {
+protected:
+    InstalledOnKde() : OnADesktop(1, {}, KWin::Options{1, PackageData()}) {}
+};
+
+TEST_P(InstalledOnKde, TheWindowShowsItsIconOnTheTitleBar)
+{
+    if (PackageData().empty()) GTEST_SKIP() << "for the unpacked package, TROVAK_PACKAGE_ROOT (script/test's package stage)";
+    Start(std::getenv("TROVAK_PACKAGE_ROOT") + std::string("/usr/bin/trovak"));
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    // The stopwatch's red hand, in the button at the title bar's left.
+    const auto bar = person.Grab(DefaultRootWindow(screen.Connection()), content->left, content->top - 30, 40, 30);
+    const long red = std::count_if(bar.begin(), bar.end(), [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 170 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
+    });
+    Save("icon");
+    EXPECT_GE(red, 3) << "no stopwatch on the title bar";
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, InstalledOnKde,
+                         ::testing::Values(DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
                          CaseName());
 
 // On Wayland a dock ties the window to its launcher by the app_id, which must be the launcher's name.

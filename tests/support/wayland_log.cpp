@@ -45,3 +45,84 @@ std::vector<std::string> AppIdsIn(const std::string& log)
     }
     return ids;
 }
+
+namespace {
+
+// What the log says of each toplevel, line by line.
+struct Toplevels {
+    std::map<std::string, std::string> surfaceOfXdg, xdgOfToplevel, titleOfToplevel, toplevelOfDecoration;
+    std::map<std::string, std::string> geometryOfXdg;  // "x y w h"
+    std::map<std::string, bool> serverSideOfToplevel;
+    std::map<std::string, bool> openToplevels;
+
+    std::string ToplevelOfSurface(const std::string& surface) const
+    {
+        for (const auto& [toplevel, xdg] : xdgOfToplevel)
+            if (auto s = surfaceOfXdg.find(xdg); s != surfaceOfXdg.end() && s->second == surface) return toplevel;
+        return {};
+    }
+
+    // False for lines of no toplevel.
+    bool Take(const std::string& line)
+    {
+        static const std::regex xdgSurface(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))");
+        static const std::regex toplevel(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
+        static const std::regex setTitle(R"re(-> xdg_toplevel@(\d+)\.set_title\("(.*)"\))re");
+        static const std::regex destroyed(R"(-> xdg_toplevel@(\d+)\.destroy\(\))");
+        static const std::regex geometry(R"(-> xdg_surface@(\d+)\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\))");
+        static const std::regex decoration(R"(get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@(\d+), xdg_toplevel@(\d+)\))");
+        static const std::regex decorationMode(R"(\] zxdg_toplevel_decoration_v1@(\d+)\.configure\((\d+)\))");
+        std::smatch m;
+        if (line.find("xdg_") == std::string::npos) return false;
+        if (std::regex_search(line, m, xdgSurface)) surfaceOfXdg[m[1]] = m[2];
+        else if (std::regex_search(line, m, toplevel)) xdgOfToplevel[m[2]] = m[1], openToplevels[m[2]] = true;
+        else if (std::regex_search(line, m, setTitle)) titleOfToplevel[m[1]] = m[2];
+        else if (std::regex_search(line, m, destroyed)) openToplevels[m[1]] = false;
+        else if (std::regex_search(line, m, geometry)) geometryOfXdg[m[1]] = m[2].str() + " " + m[3].str() + " " + m[4].str() + " " + m[5].str();
+        else if (std::regex_search(line, m, decoration)) toplevelOfDecoration[m[1]] = m[2];
+        else if (std::regex_search(line, m, decorationMode)) serverSideOfToplevel[toplevelOfDecoration[m[1]]] = m[2] == "2";
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string& title)
+{
+    Toplevels toplevels;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) toplevels.Take(line);
+    std::vector<std::string> open;
+    for (const auto& [toplevel, isOpen] : toplevels.openToplevels)
+        if (isOpen && toplevels.titleOfToplevel[toplevel] == title) open.push_back(toplevel);
+    return open;
+}
+
+std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title)
+{
+    static const std::regex enter(R"(\] wl_pointer@\d+\.enter\(\d+, wl_surface@(\d+), (-?[0-9.]+), (-?[0-9.]+)\))");
+    static const std::regex motion(R"(\] wl_pointer@\d+\.motion\(\d+, (-?[0-9.]+), (-?[0-9.]+)\))");
+    static const std::regex leave(R"(\] wl_pointer@\d+\.leave\()");
+    Toplevels toplevels;
+    std::string surface;
+    double x = 0, y = 0;
+    int moves = 0;
+    std::istringstream lines(log);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (toplevels.Take(line) || line.find("wl_pointer@") == std::string::npos) continue;
+        if (std::regex_search(line, m, enter)) surface = m[1], x = std::stod(m[2]), y = std::stod(m[3]), ++moves;
+        else if (std::regex_search(line, m, motion)) x = std::stod(m[1]), y = std::stod(m[2]), ++moves;
+        else if (std::regex_search(line, m, leave)) surface.clear();
+    }
+    if (surface.empty()) return std::nullopt;
+    const std::string toplevel = toplevels.ToplevelOfSurface(surface);
+    if (toplevel.empty() || !toplevels.openToplevels[toplevel] || toplevels.titleOfToplevel[toplevel] != title) {
+        return std::nullopt;
+    }
+    SurfaceSpot spot{x, y, moves};
+    std::istringstream geometry(toplevels.geometryOfXdg[toplevels.xdgOfToplevel[toplevel]]);
+    geometry >> spot.geometryX >> spot.geometryY >> spot.geometryWidth >> spot.geometryHeight;
+    spot.serverDecorated = toplevels.serverSideOfToplevel[toplevel];
+    return spot;
+}

@@ -4,6 +4,7 @@
 // windows: which one has the keyboard, and the app_id it gave.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,17 @@ KeyboardFocus KeyboardFocusIn(const std::string& log, const std::string& title);
 
 // Every app_id the client set, in order.
 std::vector<std::string> AppIdsIn(const std::string& log);
+
+// The toplevel windows with this title that are open now, by their id in the log.
+std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string& title);
+
+// A window's surface and the window geometry it gave, in its own logical pixels.
+struct SurfaceSpot {
+    double pointerX = 0, pointerY = 0;  // where the pointer is on the surface
+    int moves = 0;  // pointer motions and entries told so far, on any surface: a newer one is a new place
+    int geometryX = 0, geometryY = 0, geometryWidth = 0, geometryHeight = 0;
+    bool serverDecorated = false;  // the compositor draws its frame, outside the window geometry
+};
+// Where the pointer last is over a window with this title, as the compositor
+// told the client; nullopt when it is over none of them.
+std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title);

@@ -106,6 +106,12 @@ Weston::~Weston()
     compositor_->WaitForExit(3s);
 }
 
+void Weston::Kill()
+{
+    compositor_->Signal(SIGKILL);
+    compositor_->WaitForExit(5s);
+}
+
 std::vector<std::string> Weston::ClientEnvironment() const
 {
     return {"XDG_RUNTIME_DIR=" + runtime_.Path().string(), std::string("WAYLAND_DISPLAY=") + kSocket, "DISPLAY",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/nested_desktop.h"
 #include "support/temp_directory.h"
 
 class XServer;
@@ -26,7 +27,7 @@ std::string ReadSceneGraph(const std::vector<std::string>& environment);
 // the client draws itself: its opaque area. Empty if no such window is shown.
 std::optional<OutputArea> ContentAreaIn(const std::string& sceneGraph, const std::string& title);
 
-class Weston {
+class Weston final : public NestedDesktop {
 public:
     // Headless: no seat, nothing to see.
     Weston();
@@ -36,15 +37,17 @@ public:
     // programs). With the desktop shell, Xwayland for X clients, and the debug
     // streams. Throws when weston cannot start.
     explicit Weston(const XServer& screen);
-    ~Weston();
+    ~Weston() override;
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
 
-    // What a native Wayland client of this compositor needs, and no X display.
-    std::vector<std::string> ClientEnvironment() const;
-    // What an X client needs to come through Xwayland (desktop only).
-    std::vector<std::string> XwaylandClientEnvironment() const;
-    const std::string& XwaylandDisplay() const { return xwayland_; }
+    std::vector<std::string> ClientEnvironment() const override;
+    // Desktop only.
+    std::vector<std::string> XwaylandClientEnvironment() const override;
+    const std::string& XwaylandDisplay() const override { return xwayland_; }
+    void Kill() override;
+    const char* Name() const override { return "weston"; }
+    pid_t Pid() const override { return compositor_->Pid(); }
     const std::filesystem::path& RuntimeDirectory() const { return runtime_.Path(); }
     // XDG_RUNTIME_DIR and WAYLAND_DISPLAY alone: for weston's own tools.
     std::vector<std::string> ToolEnvironment() const;

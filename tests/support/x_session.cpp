@@ -131,6 +131,20 @@ bool Desktop::PlacedAsAsked(Window window) const
     return right >= 0 && right <= 32 && down >= 0 && down <= 64;
 }
 
+bool Desktop::FrameExtentsKnown(Window window) const
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    const bool known = XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                          &after, &data) == Success &&
+                       type == XA_CARDINAL && count == 4;
+    if (data) XFree(data);
+    return known;
+}
+
 Window Desktop::FocusedWindow() const
 {
     Window focus = None;
@@ -142,7 +156,7 @@ Window Desktop::FocusedWindow() const
 std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
 {
     std::vector<Window> found;
-    // A window manager puts each top-level window into a frame of its own: look one level down too.
+    // A window manager puts each top-level window into a frame of its own, KWin into a wrapper in a frame: look two levels down too.
     const std::function<void(Window, int)> look = [&](Window parent, int depth) {
         Window root, up, *children = nullptr;
         unsigned count = 0;
@@ -151,7 +165,7 @@ std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
             if (Title(children[i]) == title) found.push_back(children[i]);
-            else if (depth == 0) look(children[i], 1);
+            else if (depth < 2) look(children[i], depth + 1);
         }
         if (children) XFree(children);
     };
@@ -210,6 +224,13 @@ void Desktop::MoveTo(int rootX, int rootY) const
 void Desktop::ClickAt(int rootX, int rootY) const
 {
     XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::Click() const
+{
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);

@@ -59,6 +59,8 @@ public:
     // Whether a window manager has put the window into a frame of its own, and
     // the frame's corner stands where the window asked to be (its WM_NORMAL_HINTS).
     bool PlacedAsAsked(Window window) const;
+    // Whether a window manager has framed the window and said how: its _NET_FRAME_EXTENTS.
+    bool FrameExtentsKnown(Window window) const;
     // The window that has the keyboard; None when none has.
     Window FocusedWindow() const;
     // Client-area size and position on the screen.
@@ -69,6 +71,7 @@ public:
     void Focus(Window window) const;  // as a window manager does for a new window
     void MoveTo(int rootX, int rootY) const;
     void ClickAt(int rootX, int rootY) const;
+    void Click() const;  // where the pointer is
     void PressKey(unsigned long keysym) const;  // XK_space, XK_Return, ...
     void RequestClose(Window window) const;     // WM_DELETE_WINDOW, as the close box sends it
 

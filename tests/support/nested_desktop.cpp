@@ -1,0 +1,232 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// mutter and KWin nested in an Xvfb, as a person's GNOME and KDE sessions have them.
+#include "support/nested_desktop.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "support/files.h"
+#include "support/x_session.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kMutterSocket[] = "trovak-mutter";
+constexpr char kKWinSocket[] = "trovak-kwin";
+
+// A private runtime folder, as a session has: clients refuse one that others may read.
+void MakeRuntime(const fs::path& runtime)
+{
+    chmod(runtime.c_str(), 0700);
+    fs::create_directories(runtime / "home" / "config");
+    fs::create_directories(runtime / "home" / "data");
+}
+
+std::unique_ptr<ChildProcess> StartSessionBus(const fs::path& runtime)
+{
+    ChildOptions quiet;
+    quiet.quiet = true;
+    quiet.stdoutPath = "/dev/null";
+    auto bus = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+                                 "--address=unix:path=" + (runtime / "bus").string()},
+        quiet);
+    if (!WaitUntil([&] { return fs::exists(runtime / "bus"); }, 10s)) throw std::runtime_error("no session bus");
+    return bus;
+}
+
+std::vector<std::string> SessionEnvironment(const fs::path& runtime)
+{
+    return {"XDG_RUNTIME_DIR=" + runtime.string(), "HOME=" + (runtime / "home").string(),
+            "XDG_CONFIG_HOME=" + (runtime / "home" / "config").string(),
+            "XDG_DATA_HOME=" + (runtime / "home" / "data").string(),
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (runtime / "bus").string(), "WAYLAND_DISPLAY", "XAUTHORITY"};
+}
+
+// The compositor's output window on the outer screen shows a frame: the desktop is up.
+void WaitForOutput(const XServer& screen, const std::string& title, const fs::path& log)
+{
+    const Desktop outer(screen);
+    const bool shown = WaitUntil([&] {
+        for (const Window window : outer.WindowsTitled(title)) {
+            if (outer.Attributes(window).width > 0) return true;
+        }
+        return false;
+    }, 30s, 50ms);
+    if (!shown) throw std::runtime_error("no output window \"" + title + "\": " + ReadBytes(log).substr(0, 3000));
+    // The nested seat takes the pointer where the X pointer is once it enters the output: out and in again.
+    const Desktop hands(screen);
+    ::Display* x = screen.Connection();
+    hands.MoveTo(DisplayWidth(x, DefaultScreen(x)) - 2, DisplayHeight(x, DefaultScreen(x)) - 2);
+    hands.MoveTo(640, 512);
+}
+
+}  // namespace
+
+Mutter::Mutter(const XServer& screen, const Options& options) : scale_(options.scale)
+{
+    const fs::path& runtime = runtime_.Path();
+    MakeRuntime(runtime);
+    bus_ = StartSessionBus(runtime);
+    // mutter asks zenity whether to close a window that does not answer; this one only counts.
+    fs::create_directories(runtime / "bin");
+    WriteBytes(runtime / "bin" / "zenity", "#!/bin/sh\necho \"$@\" >> \"" + (runtime / "hung-dialogs").string() + "\"\n");
+    chmod((runtime / "bin" / "zenity").c_str(), 0755);
+    // Settings from a key file of its own, as GSettings reads them without dconf.
+    std::string settings = "[org/gnome/mutter]\n";
+    if (options.checkAliveTimeoutMs) settings += "check-alive-timeout=uint32 " + std::to_string(*options.checkAliveTimeoutMs) + "\n";
+    WriteBytes(runtime / "home" / "config" / "glib-2.0" / "settings" / "keyfile", settings);
+
+    const fs::path log = runtime / "mutter.log";
+    ChildOptions launch;
+    launch.environment = Base();
+    launch.environment.push_back("DISPLAY=" + screen.Name());
+    launch.environment.push_back("PATH=" + (runtime / "bin").string() + ":" + std::getenv("PATH"));
+    launch.environment.push_back("GSETTINGS_BACKEND=keyfile");
+    launch.environment.push_back(scale_ == 2 ? "MUTTER_DEBUG_DUMMY_MODE_SPECS=2560x1440" : "MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024");
+    if (scale_ == 2) launch.environment.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2");
+    if (!options.traceFile.empty()) launch.environment.push_back("MUTTER_DEBUG_TRACE_FILE=" + options.traceFile);
+    launch.stdoutPath = log.string();
+    launch.stderrPath = log.string();
+    compositor_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"mutter", "--nested", "--wayland", std::string("--wayland-display=") + kMutterSocket},
+        launch);
+    const std::regex xdisplay("Using public X11 display (:[0-9]+)");
+    std::smatch found;
+    if (!WaitUntil([&] {
+            const std::string text = ReadBytes(log);
+            if (std::regex_search(text, found, xdisplay)) xwayland_ = found[1].str();
+            return !xwayland_.empty() && fs::exists(runtime / kMutterSocket);
+        }, 30s, 50ms)) {
+        throw std::runtime_error("mutter did not start: " + ReadBytes(log).substr(0, 3000));
+    }
+    // Its Xwayland takes clients with the cookie mutter wrote.
+    WaitUntil([&] {
+        for (const auto& entry : fs::directory_iterator(runtime))
+            if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0) xauthority_ = entry.path().string();
+        return !xauthority_.empty();
+    }, 10s, 50ms);
+    WaitForOutput(screen, "mutter", log);
+}
+
+Mutter::~Mutter()
+{
+    if (compositor_) {
+        compositor_->Signal(SIGTERM);
+        compositor_->WaitForExit(5s);
+    }
+    bus_->Signal(SIGTERM);
+    bus_->WaitForExit(3s);
+}
+
+std::vector<std::string> Mutter::Base() const { return SessionEnvironment(runtime_.Path()); }
+
+std::vector<std::string> Mutter::ClientEnvironment() const
+{
+    auto environment = Base();
+    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland"});
+    return environment;
+}
+
+std::vector<std::string> Mutter::XwaylandClientEnvironment() const
+{
+    auto environment = Base();
+    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY=" + xwayland_,
+                                           "XAUTHORITY=" + xauthority_, "QT_QPA_PLATFORM=xcb"});
+    return environment;
+}
+
+void Mutter::Kill()
+{
+    compositor_->Signal(SIGKILL);
+    compositor_->WaitForExit(5s);
+}
+
+int Mutter::HungWindowDialogs() const
+{
+    std::ifstream in(runtime_.Path() / "hung-dialogs");
+    int count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    return count;
+}
+
+KWin::KWin(const XServer& screen, const Options& options) : scale_(options.scale)
+{
+    const fs::path& runtime = runtime_.Path();
+    MakeRuntime(runtime);
+    bus_ = StartSessionBus(runtime);
+    // Debian's binary carries a file capability that a container may refuse to run; a copy has none.
+    fs::copy_file("/usr/bin/kwin_wayland", runtime / "kwin_wayland");
+    const fs::path log = runtime / "kwin.log";
+    ChildOptions launch;
+    launch.environment = Base();
+    launch.environment.push_back("DISPLAY=" + screen.Name());
+    // Where it looks for a window's launcher, by its app_id, and the launcher's icon.
+    if (!options.dataDirectory.empty()) {
+        launch.environment.push_back("XDG_DATA_DIRS=" + options.dataDirectory + ":/usr/local/share:/usr/share");
+    }
+    launch.stdoutPath = log.string();
+    launch.stderrPath = log.string();
+    std::vector<std::string> argv = {(runtime / "kwin_wayland").string(), "--x11-display=" + screen.Name(),
+                                     std::string("--socket=") + kKWinSocket, "--width", "1280", "--height",
+                                     scale_ == 2 ? "720" : "1024", "--xwayland"};
+    if (scale_ == 2) argv.insert(argv.end(), {"--scale", "2"});
+    compositor_ = std::make_unique<ChildProcess>(argv, launch);
+    // Its Xwayland is a child of its own, started with the compositor.
+    const pid_t pid = compositor_->Pid();
+    if (!WaitUntil([&] {
+            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+            for (pid_t child = 0; children >> child;) {
+                std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+                std::string program, display;
+                std::getline(cmdline, program, '\0');
+                std::getline(cmdline, display, '\0');
+                if (program.find("Xwayland") != std::string::npos && display.rfind(':', 0) == 0) xwayland_ = display;
+            }
+            return !xwayland_.empty() && fs::exists(runtime / kKWinSocket);
+        }, 30s, 50ms)) {
+        throw std::runtime_error("KWin did not start: " + ReadBytes(log).substr(0, 3000));
+    }
+    WaitForOutput(screen, std::string("KDE Wayland Compositor (") + kKWinSocket + ") - Press right control key to grab input", log);
+}
+
+KWin::~KWin()
+{
+    if (compositor_) {
+        compositor_->Signal(SIGTERM);
+        compositor_->WaitForExit(5s);
+    }
+    bus_->Signal(SIGTERM);
+    bus_->WaitForExit(3s);
+}
+
+std::vector<std::string> KWin::Base() const { return SessionEnvironment(runtime_.Path()); }
+
+std::vector<std::string> KWin::ClientEnvironment() const
+{
+    auto environment = Base();
+    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland"});
+    return environment;
+}
+
+std::vector<std::string> KWin::XwaylandClientEnvironment() const
+{
+    auto environment = Base();
+    environment.insert(environment.end(),
+                       {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY=" + xwayland_, "QT_QPA_PLATFORM=xcb"});
+    return environment;
+}
+
+void KWin::Kill()
+{
+    compositor_->Signal(SIGKILL);
+    compositor_->WaitForExit(5s);
+}
