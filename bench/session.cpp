@@ -11,7 +11,12 @@
 
 // The program's headers and Qt's come before X11's, whose macros (Button1, Bool, ...) they would clash with.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QWidget>
+#include <QWindow>
 
 #include "app/application.h"
 #include "services/message_box.h"
@@ -107,9 +112,40 @@ struct Observed {
 };
 
 // Where the program's window is and where the bench looks and types: the
-// program's own Xvfb, or weston's output window in an Xvfb of its own, with the
-// program on Xwayland or natively on Wayland.
+// program's own Xvfb, or a compositor's output window in an Xvfb of its own
+// (weston's, mutter's or KWin's), with the program on Xwayland or natively on Wayland.
 enum class Stack { Xvfb, Xwayland, Wayland };
+
+bool OnWeston() { return std::getenv("BENCH_COMPOSITOR") && std::strcmp(std::getenv("BENCH_COMPOSITOR"), "weston") == 0; }
+
+// Where the pointer last moved over the main window, in the window's own
+// pixels: a native window is told where the pointer is on it, and nothing else of where it is.
+struct PointerOnWindow {
+    std::mutex mutex;
+    int moves = 0;
+    QPoint at;
+};
+
+class PointerWatch : public QObject {
+public:
+    explicit PointerWatch(PointerOnWindow& seen) : seen_(seen) {}
+
+protected:
+    // At the window, before any of its widgets has the event.
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && receiver->isWindowType() && Form1 &&
+            receiver == static_cast<QObject*>(Form1->Widget()->windowHandle())) {
+            const std::lock_guard lock(seen_.mutex);
+            ++seen_.moves;
+            seen_.at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        }
+        return false;
+    }
+
+private:
+    PointerOnWindow& seen_;
+};
 
 Stack StackOfThisSession()
 {
@@ -123,8 +159,8 @@ bool Dark(uint32_t pixel) { return pixel < 0x404040; }
 
 class Driver {
 public:
-    Driver(Observed& observed, const SessionOptions& options)
-        : observed_(observed), options_(options), random_(options.seed), stack_(StackOfThisSession())
+    Driver(Observed& observed, const SessionOptions& options, PointerOnWindow& pointer)
+        : observed_(observed), options_(options), pointer_(pointer), random_(options.seed), stack_(StackOfThisSession())
     {
         const char* screen = std::getenv("BENCH_SCREEN");
         display_ = XOpenDisplay(screen && *screen ? screen : nullptr);
@@ -168,11 +204,17 @@ private:
             origin_ = {screen.RootX(pressWindow_), screen.RootY(pressWindow_)};
             return true;
         }
-        // Weston reads the keyboard through its output window.
-        pressWindow_ = screen.FindWindow("Weston Compositor - screen0", std::chrono::seconds(10)).value_or(0);
+        // The compositor reads the keyboard through its output window.
+        const char* output = std::getenv("BENCH_OUTPUT_WINDOW");
+        pressWindow_ = screen.FindWindow(output ? output : "", std::chrono::seconds(10)).value_or(0);
         if (!pressWindow_) return false;
+        if (!OnWeston() && stack_ == Stack::Wayland) {
+            const auto found = UnderThePointer();
+            if (found) origin_ = *found;
+            return found.has_value();
+        }
         for (int look = 0; look < 2; ++look) {
-            const auto found = stack_ == Stack::Xwayland ? OnXwayland() : OnWeston();
+            const auto found = stack_ == Stack::Xwayland ? OnXwayland() : InWestonsSceneGraph();
             if (!found) return false;
             origin_ = *found;
             // Weston's X window manager places an X window's frame at its next commit, which a hover brings.
@@ -180,6 +222,38 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         return true;
+    }
+
+    // The pointer to the output's middle, where a compositor places a new window
+    // this large: the window is told where on it, and so where it is.
+    std::optional<layout::Point> UnderThePointer()
+    {
+        Desktop screen(display_);
+        const auto seen = [&] {
+            const std::lock_guard lock(pointer_.mutex);
+            return std::pair{pointer_.moves, pointer_.at};
+        };
+        const auto movedFrom = [&](int moves) {
+            return WaitUntil([&] { return seen().first > moves; }, std::chrono::seconds(1), std::chrono::milliseconds(5));
+        };
+        ::Display* x = display_;
+        // Out of the output and in again, so that the nested seat follows.
+        screen.MoveTo(DisplayWidth(x, DefaultScreen(x)) - 2, DisplayHeight(x, DefaultScreen(x)) - 2);
+        // The last step, 3 pixels each way, tells the place of the move that ends
+        // there. mutter may drop the first motions over a new window: again until both are told.
+        bool stepped = false;
+        for (int attempt = 0; attempt < 5 && !stepped; ++attempt) {
+            const int before = seen().first;
+            screen.MoveTo(637, 509);
+            if (!movedFrom(before)) continue;
+            const auto [moves, from] = seen();
+            screen.MoveTo(640, 512);
+            if (!movedFrom(moves)) continue;
+            stepped = seen().second == from + QPoint(3, 3);
+        }
+        if (!stepped) return std::nullopt;
+        const QPoint at = seen().second;
+        return layout::Point{640 - at.x(), 512 - at.y()};
     }
 
     // The window's place, read from Xwayland, whose screen is weston's.
@@ -195,8 +269,8 @@ private:
         return at;
     }
 
-    // A native window's place, which only weston knows.
-    static std::optional<layout::Point> OnWeston()
+    // A native window's place, which weston tells.
+    static std::optional<layout::Point> InWestonsSceneGraph()
     {
         std::optional<OutputArea> area;
         WaitUntil([&] { return (area = ContentAreaIn(ReadSceneGraph({}), kTitle)).has_value(); },
@@ -214,7 +288,7 @@ private:
             return value ? static_cast<pid_t>(std::atoi(value)) : 0;
         };
         pid_t xserver = pid("BENCH_XSERVER_PID");
-        const pid_t weston = pid("BENCH_WESTON_PID");
+        const pid_t weston = pid("BENCH_COMPOSITOR_PID");
         if (!xserver && weston) {
             // Xwayland is weston's child, started for the first X client.
             std::ifstream children("/proc/" + std::to_string(weston) + "/task/" + std::to_string(weston) + "/children");
@@ -243,7 +317,19 @@ private:
         std::fflush(stdout);
     }
 
-    void Click(layout::Point at) { Desktop(display_).ClickAt(origin_.x + at.x, origin_.y + at.y); }
+    // The button only once the window has the pointer there, as a person's hand
+    // comes before the click: mutter takes a button where the last motion it
+    // handled left the pointer, and loses a motion sent with the button.
+    void Click(layout::Point at)
+    {
+        const Desktop screen(display_);
+        screen.MoveTo(origin_.x + at.x, origin_.y + at.y);
+        WaitUntil([&] {
+            const std::lock_guard lock(pointer_.mutex);
+            return pointer_.at == QPoint(at.x, at.y);
+        }, std::chrono::seconds(2), std::chrono::milliseconds(2));
+        screen.Click();
+    }
 
     long DarkPixels(int left, int top, int width, int height)
     {
@@ -346,6 +432,7 @@ private:
 
     Observed& observed_;
     const SessionOptions& options_;
+    PointerOnWindow& pointer_;
     std::mt19937 random_;
     Stack stack_;
     Display* display_ = nullptr;
@@ -397,7 +484,10 @@ int RunSession(const SessionOptions& options)
     });
     application.CreateForm(Form1);
     if (options.qtTimer) qtTimer = std::make_unique<QtTimerDrive>(*Form1->Timer1);
-    Driver driver(observed, options);
+    static PointerOnWindow pointer;
+    PointerWatch watch(pointer);
+    QCoreApplication::instance()->installEventFilter(&watch);
+    Driver driver(observed, options, pointer);
     std::thread drive([&] { driver.Run(); });
     const int code = application.Run();
     drive.join();

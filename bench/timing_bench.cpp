@@ -3,11 +3,11 @@
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
-//                [--stack xvfb|xwayland|wayland] [--files]
+//                [--stack xvfb|xwayland|wayland|mutter|mutter-xwayland|kwin|kwin-xwayland] [--files]
 // BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy;
-// and the visual trials on a desktop, weston, through Xwayland and natively.
+// and the visual trials on desktops, weston, GNOME's mutter and KDE's KWin, through Xwayland and natively.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,8 +34,10 @@
 #include "support/child_process.h"
 #include "support/sound_server.h"
 #include "support/temp_directory.h"
+#include "support/nested_desktop.h"
 #include "support/weston.h"
 #include "support/x_session.h"
+#include "mutter_trace.h"
 #include "timeline.h"
 #include "window/layout.h"
 
@@ -53,8 +55,8 @@ struct Trial {
     int panelGone;
     double cpuProgram, cpuXServer, cpuWeston;  // ms of CPU in the 180 ms around the timer's start; -1: none
     double stampToCounted;  // ticks counted less the ticks due at the true press
-    // From weston's timeline, on a desktop.
-    double toCommit = 0, commitToPosted = 0;
+    // From the compositor's account of its frames, on a desktop: weston's timeline, mutter's trace.
+    double toCommit = 0, commitToFrame = 0, commitToPosted = 0;
     bool framed = false, inNextRepaint = false;
 };
 
@@ -295,7 +297,7 @@ int main(int argc, char** argv)
     int series = 6;  // 30 trials per mode
     bool smoke = false;
     std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
-    std::string onlyStack;   // "xvfb", "xwayland" or "wayland": that stack's conditions alone
+    std::string onlyStack;   // xvfb, xwayland, wayland, mutter, mutter-xwayland, kwin or kwin-xwayland: that stack alone
     bool onlyFiles = false;  // what large best-time files cost, alone
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
@@ -313,34 +315,39 @@ int main(int argc, char** argv)
     SoundServer pulseAudio(SoundServerKind::PulseAudio);
     SoundServer pipeWire(SoundServerKind::PipeWire);
 
-    // The stack: the program on the bench's Xvfb, or on weston (a desktop of its
-    // own, 60 Hz, inside a second Xvfb), through Xwayland or natively.
-    enum class Stack { Xvfb, Xwayland, Wayland };
+    // The stack: the program on the bench's Xvfb, or on a desktop of its own
+    // inside a second Xvfb (weston at 60 Hz, GNOME's mutter or KDE's KWin),
+    // through Xwayland or natively.
+    enum class Compositor { Bare, Weston, Mutter, KWin };
     struct Condition {
         const char* name;
         bool qtTimer;
         bool loaded;
         const SoundServer* sound;  // null: visual trials alone
-        Stack stack = Stack::Xvfb;
+        Compositor compositor = Compositor::Bare;
+        bool xwayland = false;
+        const char* stack = "xvfb";  // as --stack names it
     };
-    std::vector<Condition> conditions = {{"kernel timer, idle", false, false, &pulseAudio},
-                                         {"PipeWire: kernel timer, idle", false, false, &pipeWire},
-                                         {"weston + Xwayland: kernel timer, idle", false, false, nullptr, Stack::Xwayland},
-                                         {"weston, Wayland: kernel timer, idle", false, false, nullptr, Stack::Wayland},
-                                         {"kernel timer, loaded", false, true, &pulseAudio},
-                                         {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
-                                         {"QTimer, idle", true, false, &pulseAudio},
-                                         {"QTimer, loaded", true, true, &pulseAudio}};
-    if (smoke) conditions.resize(4);  // one on each server, and each desktop
+    std::vector<Condition> conditions = {
+        {"kernel timer, idle", false, false, &pulseAudio},
+        {"PipeWire: kernel timer, idle", false, false, &pipeWire},
+        {"weston + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::Weston, true, "xwayland"},
+        {"weston, Wayland: kernel timer, idle", false, false, nullptr, Compositor::Weston, false, "wayland"},
+        {"mutter + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::Mutter, true, "mutter-xwayland"},
+        {"mutter, Wayland: kernel timer, idle", false, false, nullptr, Compositor::Mutter, false, "mutter"},
+        {"KWin + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, true, "kwin-xwayland"},
+        {"KWin, Wayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, false, "kwin"},
+        {"kernel timer, loaded", false, true, &pulseAudio},
+        {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
+        {"QTimer, idle", true, false, &pulseAudio},
+        {"QTimer, loaded", true, true, &pulseAudio}};
+    if (smoke) conditions.resize(4);  // one on each server, and weston's two
     if (onlyFiles) conditions.clear();
     if (!onlyServer.empty()) {
         const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
         std::erase_if(conditions, [&](const Condition& c) { return c.sound != kept; });
     }
-    if (!onlyStack.empty()) {
-        const Stack kept = onlyStack == "xwayland" ? Stack::Xwayland : onlyStack == "wayland" ? Stack::Wayland : Stack::Xvfb;
-        std::erase_if(conditions, [&](const Condition& c) { return c.stack != kept; });
-    }
+    if (!onlyStack.empty()) std::erase_if(conditions, [&](const Condition& c) { return onlyStack != c.stack; });
 
     std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
     std::printf("| %-34s | %-5s | %4s | %9s | %9s | %8s | %9s |\n", "figure", "unit", "n", "median", "mean", "SD", "max");
@@ -350,34 +357,65 @@ int main(int argc, char** argv)
     std::map<std::string, double> errorSpread;
     for (const auto& c : conditions) {
         SessionResult r;
-        if (c.stack == Stack::Xvfb) {
+        if (c.compositor == Compositor::Bare) {
             const Place place{{"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "BENCH_XSERVER_PID=" + std::to_string(x.Pid())}};
             r = RunSessionProcess(place, c.sound, home, c.qtTimer, series, c.loaded);
         } else {
             // A fresh desktop for each: Xwayland starts with the session's program.
-            const XServer screen("1600x1000x24");
-            const Weston weston(screen);
-            Place place{c.stack == Stack::Xwayland ? weston.XwaylandClientEnvironment() : weston.ClientEnvironment()};
-            place.environment.push_back(std::string("BENCH_STACK=") + (c.stack == Stack::Xwayland ? "xwayland" : "wayland"));
-            place.environment.push_back("BENCH_SCREEN=" + screen.Name());
-            place.environment.push_back("BENCH_WESTON_PID=" + std::to_string(weston.Pids().at(0)));
-            const fs::path timelineFile = home / "timeline.json";
-            {
-                const auto recording = weston.RecordTimeline(timelineFile);
-                r = RunSessionProcess(place, nullptr, home, c.qtTimer, series, c.loaded);
+            const XServer screen(c.compositor == Compositor::Weston ? "1600x1000x24" : "1380x1124x24");
+            std::unique_ptr<NestedDesktop> desktop;
+            const fs::path traceFile = home / "mutter-trace.syscap";
+            fs::remove(traceFile);
+            std::string output;  // the compositor's window on the screen, which takes the keyboard
+            switch (c.compositor) {
+            case Compositor::Weston: desktop = std::make_unique<Weston>(screen), output = "Weston Compositor - screen0"; break;
+            case Compositor::Mutter:
+                desktop = std::make_unique<Mutter>(screen, Mutter::Options{1, std::nullopt, traceFile.string()}), output = "mutter";
+                break;
+            default:
+                desktop = std::make_unique<KWin>(screen, KWin::Options{});
+                output = "KDE Wayland Compositor (trovak-kwin) - Press right control key to grab input";
+                break;
             }
-            const Timeline timeline = ReadTimeline(timelineFile, "Dorur edederuv");
-            if (const char* keep = std::getenv("BENCH_KEEP_TIMELINE")) fs::copy_file(timelineFile, keep, fs::copy_options::overwrite_existing);
-            for (Trial& t : r.trials["visual"]) {
-                if (const auto frame = FrameOfStimulus(timeline, t.timerStarted, t.seen)) {
-                    t.framed = true;
-                    t.toCommit = frame->commit - t.timerStarted;
-                    t.commitToPosted = frame->posted - frame->commit;
-                    t.inNextRepaint = frame->inNextRepaint;
+            Place place{c.xwayland ? desktop->XwaylandClientEnvironment() : desktop->ClientEnvironment()};
+            place.environment.push_back(std::string("BENCH_STACK=") + (c.xwayland ? "xwayland" : "wayland"));
+            place.environment.push_back(std::string("BENCH_COMPOSITOR=") + desktop->Name());
+            place.environment.push_back("BENCH_OUTPUT_WINDOW=" + output);
+            place.environment.push_back("BENCH_SCREEN=" + screen.Name());
+            place.environment.push_back("BENCH_COMPOSITOR_PID=" + std::to_string(desktop->Pid()));
+            // The compositor's own account of its frames: weston's timeline, mutter's trace.
+            std::optional<Timeline> timeline;
+            if (c.compositor == Compositor::Weston) {
+                const auto& weston = dynamic_cast<const Weston&>(*desktop);
+                const fs::path timelineFile = home / "timeline.json";
+                {
+                    const auto recording = weston.RecordTimeline(timelineFile);
+                    r = RunSessionProcess(place, nullptr, home, c.qtTimer, series, c.loaded);
                 }
-                if (std::getenv("BENCH_VERBOSE"))
-                    std::fprintf(stderr, "frame: error %.3f share %.3f to commit %.3f commit to posted %.3f next %d key %.3f seen-posted %.3f\n", t.error,
-                                 t.share, t.toCommit, t.commitToPosted, t.inNextRepaint ? 1 : 0, t.key, t.seen - t.timerStarted - t.toCommit - t.commitToPosted);
+                timeline = ReadTimeline(timelineFile, "Dorur edederuv");
+                if (const char* keep = std::getenv("BENCH_KEEP_TIMELINE")) fs::copy_file(timelineFile, keep, fs::copy_options::overwrite_existing);
+            } else {
+                r = RunSessionProcess(place, nullptr, home, c.qtTimer, series, c.loaded);
+                if (c.compositor == Compositor::Mutter) {
+                    desktop.reset();  // mutter writes the last of its trace as it ends
+                    timeline = ReadMutterTrace(traceFile);
+                    if (timeline->commits.empty()) timeline.reset();
+                }
+            }
+            if (timeline) {
+                for (Trial& t : r.trials["visual"]) {
+                    if (const auto frame = FrameOfStimulus(*timeline, t.timerStarted, t.seen)) {
+                        t.framed = true;
+                        t.toCommit = frame->commit - t.timerStarted;
+                        t.commitToFrame = frame->repaintBegin - frame->commit;
+                        t.commitToPosted = frame->posted - frame->commit;
+                        t.inNextRepaint = frame->inNextRepaint;
+                    }
+                    if (std::getenv("BENCH_VERBOSE"))
+                        std::fprintf(stderr, "frame: error %.3f share %.3f to commit %.3f commit to frame %.3f commit to posted %.3f next %d key %.3f seen-posted %.3f\n",
+                                     t.error, t.share, t.toCommit, t.commitToFrame, t.commitToPosted, t.inNextRepaint ? 1 : 0, t.key,
+                                     t.seen - t.timerStarted - t.toCommit - t.commitToPosted);
+                }
             }
         }
         const auto& visual = r.trials.count("visual") ? r.trials.at("visual") : std::vector<Trial>{};
@@ -388,7 +426,7 @@ int main(int argc, char** argv)
         Row((p + ": response error, visual").c_str(), "ms", Summarise(Column(visual, &Trial::error), true));
         if (c.sound) Row((p + ": response error, sound").c_str(), "ms", Summarise(Column(heard, &Trial::error), true));
         Row((p + ": ticks per ms").c_str(), "", Summarise(Column(both, &Trial::rate)));
-        if (c.stack == Stack::Xvfb) {
+        if (c.compositor == Compositor::Bare) {
             Row((p + ": visual onset lag").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
         } else {
             std::vector<Trial> framed;
@@ -396,12 +434,20 @@ int main(int argc, char** argv)
             std::vector<double> less;
             for (const Trial& t : framed) less.push_back(t.error - t.commitToPosted);
             Row((p + ": program's share").c_str(), "ms", Summarise(Column(visual, &Trial::share)));
-            Row((p + ": timer start to commit").c_str(), "ms", Summarise(Column(framed, &Trial::toCommit)));
-            Row((p + ": commit to frame posted").c_str(), "ms", Summarise(Column(framed, &Trial::commitToPosted)));
+            // KWin's nested session gives no account of its frames.
+            if (!framed.empty()) {
+                const char* frame = c.compositor == Compositor::Weston ? "commit to frame posted" : "commit to presented";
+                Row((p + ": timer start to commit").c_str(), "ms", Summarise(Column(framed, &Trial::toCommit)));
+                if (c.compositor == Compositor::Mutter)
+                    Row((p + ": commit to frame start").c_str(), "ms", Summarise(Column(framed, &Trial::commitToFrame)));
+                Row((p + ": " + frame).c_str(), "ms", Summarise(Column(framed, &Trial::commitToPosted)));
+            }
             Row((p + ": visual onset lag (screen)").c_str(), "ms", Summarise(Column(visual, &Trial::onset)));
-            Row((p + ": error less weston's frame").c_str(), "ms", Summarise(less, true));
-            Count((p + ": word in the next repaint").c_str(),
-                  std::count_if(framed.begin(), framed.end(), [](const Trial& t) { return t.inNextRepaint; }), visual.size());
+            if (!framed.empty()) {
+                Row((p + ": error less the compositor's frame").c_str(), "ms", Summarise(less, true));
+                Count((p + ": word in the next frame").c_str(),
+                      std::count_if(framed.begin(), framed.end(), [](const Trial& t) { return t.inNextRepaint; }), visual.size());
+            }
             Count((p + ": panel gone 1 s into the wait").c_str(),
                   std::count_if(visual.begin(), visual.end(), [](const Trial& t) { return t.panelGone == 1; }), visual.size());
         }
@@ -420,10 +466,10 @@ int main(int argc, char** argv)
                         "%", 1, r.idleCpuPercent, "", "", r.idleSwitches);
             // Around the word: the 180 ms about the timer's start.
             Row((p + ": CPU at the word, program").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuProgram))));
-            if (c.stack != Stack::Wayland)
+            if (c.compositor == Compositor::Bare || c.xwayland)
                 Row((p + ": CPU at the word, X server").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuXServer))));
-            if (c.stack != Stack::Xvfb)
-                Row((p + ": CPU at the word, weston").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuWeston))));
+            if (c.compositor != Compositor::Bare)
+                Row((p + ": CPU at the word, compositor").c_str(), "ms", Summarise(Known(Column(visual, &Trial::cpuWeston))));
         }
         if (r.lost) std::printf("| %-34s | %-5s | %4d |\n", (p + ": trials lost").c_str(), "", r.lost);
         errorSpread[p] = Summarise(Column(both, &Trial::error)).sd;
