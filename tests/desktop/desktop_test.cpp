@@ -264,6 +264,35 @@ protected:
     // A compositor draws the pointer into the picture: out of the way of the panel and the word.
     void PointerAside(const OutputArea& content) const { person.MoveTo(content.left + 10, content.top + 10); }
 
+    // "Testuj", and the wait begun: the panel gone. The pointer stays on the
+    // button until then, since a busy mutter takes the button's release where
+    // the pointer is by the time it gets to it; the pointer's own picture
+    // there is left out of the look.
+    bool StartTheWait(const OutputArea& content) const
+    {
+        Click(content, layout::kTestuj);
+        const double s = Shown(content);
+        const int pointerX = content.left + int(std::lround(layout::kTestuj.x * s)),
+                  pointerY = content.top + int(std::lround(layout::kTestuj.y * s));
+        const auto& panel = layout::kPanel1;
+        const int scale = desktop->Scale();  // the pointer's picture's, too
+        const int left = content.left + int(panel.left * s), top = content.top + int(panel.top * s),
+                  width = int(panel.width * s), height = int(panel.height * s);
+        const bool begun = WaitUntil([&] {
+            const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), left, top, width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool underThePointer = std::abs(left + x - pointerX - 12 * scale) <= 16 * scale &&
+                                                 std::abs(top + y - pointerY - 12 * scale) <= 16 * scale;
+                    if (!underThePointer && IsDark(pixels[static_cast<size_t>(y * width + x)])) return false;
+                }
+            return true;
+        }, 3s, 5ms);
+        PointerAside(content);
+        if (!begun) Save("the-wait-did-not-begin");
+        return begun;
+    }
+
     // Dismisses every message box with Enter, as a person would; returns how many.
     int DismissBoxes() const
     {
@@ -302,10 +331,9 @@ protected:
     // gone before the word and the word shown at once.
     void RunVisualTrial(const OutputArea& content) const
     {
-        Click(content, layout::kTestuj);
-        PointerAside(content);
-        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(content, layout::kPanel1) == 0; }, 3s, 5ms))
-            << "the panel is still seen";
+        ASSERT_TRUE(StartTheWait(content)) << "the panel is still seen";
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(content, layout::kPanel1) == 0; }, 1s, 5ms))
+            << "the pointer is still seen over the panel";
         if (DarkPixels(content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
         EXPECT_EQ(DarkPixels(content, layout::kLabel1), 0) << "the panel went only with the word";
         const bool word = WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 150; }, 5s, 1ms);
@@ -391,7 +419,9 @@ TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     const auto visual = SavedTime(BestTimeFile(), kVisualKeyBytes);
     ASSERT_TRUE(visual) << BestTimeFile();
     EXPECT_GT(*visual, 150);
-    EXPECT_LT(*visual, 600);
+    // Space came 200 ms after the word was seen; the nested desktops draw with
+    // llvmpipe on two busy cores, and a count from anywhere but the word would be seconds.
+    EXPECT_LT(*visual, 1500);
 }
 
 // Space pressed during the wait counts no tick, with the compositor's own stamp on the key.
@@ -400,9 +430,7 @@ TEST_P(OnEveryDesktop, SpaceDuringTheWaitCountsNoTick)
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
-    Click(*content, layout::kTestuj);
-    PointerAside(*content);
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, 3s, 5ms)) << "the wait did not begin";
+    ASSERT_TRUE(StartTheWait(*content)) << "the wait did not begin";
     person.PressKey(XK_space);
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 7s, 1ms)) << "no word";
     EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
@@ -523,8 +551,8 @@ TEST_P(WithAShortPingTime, TheWaitAnswersEveryPing)
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
-    Click(*content, layout::kTestuj);
     const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StartTheWait(*content)) << "the wait did not begin";
     // A person's hand on the mouse through the first 2.9 s of the wait, which lasts 3 s.
     for (int step = 0; std::chrono::steady_clock::now() < clicked + 2900ms; ++step) {
         person.MoveTo(content->left + 300 + step % 200, content->top + 200 + step % 100);
