@@ -294,11 +294,39 @@ protected:
     }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
-    int DismissBoxes() const
+    // Whether the five trials' chart is on the window.
+    bool ChartShown(const OutputArea& content) const
     {
+        const double s = Shown(content);
+        return person.Grab(DefaultRootWindow(screen.Connection()), content.left + int(20 * s), content.top + int(20 * s), 1, 1)
+                   .at(0) == 0xFFFFFFu;
+    }
+
+    // Dismisses every message box of a trial with Enter, as a person would, until
+    // the trial is over: no box open and the panel back, or the chart after a
+    // series' last trial. Returns how many.
+    int DismissBoxes(const OutputArea& content, bool chartAfter = false) const
+    {
+        // Over five looks in a row: the picture of a box just closed may stay a frame or two.
+        int overLooks = 0;
+        const auto over = [&] {
+            const bool now = OpenBoxes().empty() &&
+                             (chartAfter ? ChartShown(content) : DarkPixels(content, layout::kPanel1) > 50);
+            overLooks = now ? overLooks + 1 : 0;
+            return overLooks >= 5;
+        };
+        // Through Xwayland on KWin a new box has the X focus a moment before the
+        // compositor gives Xwayland the keyboard for it, and a key pressed in
+        // between is lost: the person presses again.
+        const int presses = GetParam().compositor == Compositor::KWin && !Native() ? 3 : 1;
         int dismissed = 0;
-        std::vector<std::string> boxes;
-        while (WaitUntil([&] { return !(boxes = OpenBoxes()).empty(); }, dismissed == 0 ? 3000ms : 1000ms, 50ms)) {
+        for (;;) {
+            std::vector<std::string> boxes;
+            bool ended = false;
+            overLooks = 0;
+            if (!WaitUntil([&] { return !(boxes = OpenBoxes()).empty() || (ended = over()); }, 10s, 100ms) || ended) {
+                return dismissed;
+            }
             if (!WaitUntil([&] { return BoxHasKeyboard(dismissed + 1); }, 5s, 20ms)) {
                 Save("box-without-keyboard");
                 ADD_FAILURE() << "the box never has the keyboard";
@@ -309,13 +337,10 @@ protected:
                 const auto open = OpenBoxes();
                 return std::find(open.begin(), open.end(), box) == open.end();
             };
-            // Through Xwayland on KWin a new box has the X focus a moment before
-            // the compositor gives Xwayland the keyboard for it, and a key pressed
-            // in between is lost: the person presses again.
             bool closed = false;
-            for (int press = 0; press < 3 && !closed; ++press) {
+            for (int press = 1; press <= presses && !closed; ++press) {
                 person.PressKey(XK_Return);
-                closed = WaitUntil(gone, press < 2 ? 1s : 3s, 50ms);
+                closed = WaitUntil(gone, press < presses ? 1s : 10s, 50ms);
             }
             if (!closed) {
                 Save("box-stays");
@@ -324,7 +349,6 @@ protected:
             }
             ++dismissed;
         }
-        return dismissed;
     }
 
     // "Testuj", the wait, the word, Space a moment after it; the panel must be
@@ -407,7 +431,7 @@ TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     EXPECT_EQ(content->height, layout::kClientHeight);
     RunVisualTrial(*content);
     Save("word");  // it stays while the time is shown
-    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, 2s)) << "the word stays";
     EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 2s)) << "no panel again";
 
@@ -433,7 +457,7 @@ TEST_P(OnEveryDesktop, SpaceDuringTheWaitCountsNoTick)
     ASSERT_TRUE(StartTheWait(*content)) << "the wait did not begin";
     person.PressKey(XK_space);
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 7s, 1ms)) << "no word";
-    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
     program->Signal(SIGTERM);  // a session's end saves the best time, as a close does
     ASSERT_TRUE(program->WaitForExit(10s));
     EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
@@ -447,7 +471,7 @@ TEST_P(OnEveryDesktop, TheCompositorGoneAfterANewBestLeavesItSaved)
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
     RunVisualTrial(*content);
-    EXPECT_EQ(DismissBoxes(), 2) << "the time and the new best";
+    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the new best";
     desktop->Kill();
     const auto status = program->WaitForExit(15s);
     ASSERT_TRUE(status) << "still running without its compositor";
@@ -491,7 +515,7 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
     EXPECT_NEAR(box->left + box->width / 2, middleX, 2);
     EXPECT_GE(box->top, content->top);
     EXPECT_LE(box->top + box->height, content->top + content->height);
-    EXPECT_EQ(DismissBoxes(), 2);
+    EXPECT_EQ(DismissBoxes(*content), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,
@@ -519,7 +543,7 @@ TEST_P(AtTwoHundredPercent, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
     for (int trial = 1; trial <= 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         RunVisualTrial(*content);
-        EXPECT_GE(DismissBoxes(), trial == 5 ? 2 : 1);
+        EXPECT_GE(DismissBoxes(*content, trial == 5), trial == 5 ? 2 : 1);
     }
     const auto white = [&](int x, int y) {
         return person.Grab(DefaultRootWindow(screen.Connection()), content->left + int(x * shown),
@@ -560,7 +584,7 @@ TEST_P(WithAShortPingTime, TheWaitAnswersEveryPing)
     }
     ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s, 1ms)) << "no word";
     person.PressKey(XK_space);
-    EXPECT_EQ(DismissBoxes(), 2);
+    EXPECT_EQ(DismissBoxes(*content), 2);
     EXPECT_EQ(dynamic_cast<const Mutter&>(*desktop).HungWindowDialogs(), 0) << "GNOME took the window for hung";
     program->Signal(SIGTERM);
     EXPECT_TRUE(program->WaitForExit(10s));
