@@ -278,15 +278,17 @@ protected:
         const int scale = desktop->Scale();  // the pointer's picture's, too
         const int left = content.left + int(panel.left * s), top = content.top + int(panel.top * s),
                   width = int(panel.width * s), height = int(panel.height * s);
+        // On two looks in a row, so that no frame in between passes for it.
+        int looks = 0;
         const bool begun = WaitUntil([&] {
             const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), left, top, width, height);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     const bool underThePointer = std::abs(left + x - pointerX - 12 * scale) <= 16 * scale &&
                                                  std::abs(top + y - pointerY - 12 * scale) <= 16 * scale;
-                    if (!underThePointer && IsDark(pixels[static_cast<size_t>(y * width + x)])) return false;
+                    if (!underThePointer && IsDark(pixels[static_cast<size_t>(y * width + x)])) return (looks = 0) > 0;
                 }
-            return true;
+            return ++looks >= 2;
         }, 3s, 5ms);
         PointerAside(content);
         if (!begun) Save("the-wait-did-not-begin");
@@ -408,13 +410,21 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return (content = Content()).has_value(); }, 30s, 100ms))
             << "no window on " << desktop->Name() << "; the program said: " << ReadBytes(log).substr(0, 2000);
         if (content) {
-            // Steady over three looks: mutter and KWin open a window with an animation, which clicks would miss.
+            // Steady: the panel the same over three looks, and the window where it
+            // was found before them. mutter and KWin open a window with an
+            // animation, and may move it once placed; clicks would miss.
             std::vector<long> looks;
             EXPECT_TRUE(WaitUntil([&] {
                 looks.push_back(DarkPixels(*content, layout::kPanel1));
                 const size_t n = looks.size();
-                return n >= 3 && looks[n - 1] > 50 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
-            }, 10s, 50ms)) << "no panel";
+                if (n < 3 || looks[n - 1] <= 50 || looks[n - 1] != looks[n - 2] || looks[n - 2] != looks[n - 3]) return false;
+                const auto again = Content();
+                const bool still = again && again->left == content->left && again->top == content->top &&
+                                   again->width == content->width && again->height == content->height;
+                if (!still) looks.clear();
+                if (again) content = again;
+                return still;
+            }, 15s, 50ms)) << "no panel";
         }
         return content;
     }
