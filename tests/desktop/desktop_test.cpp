@@ -296,6 +296,10 @@ protected:
     }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
+    // The boxes dismissed since the program started: the protocol log counts
+    // the keyboard's entries into boxes over the whole run.
+    mutable int boxesOfTheRun = 0;
+
     // Whether the five trials' chart is on the window.
     bool ChartShown(const OutputArea& content) const
     {
@@ -329,7 +333,7 @@ protected:
             if (!WaitUntil([&] { return !(boxes = OpenBoxes()).empty() || (ended = over()); }, 10s, 100ms) || ended) {
                 return dismissed;
             }
-            if (!WaitUntil([&] { return BoxHasKeyboard(dismissed + 1); }, 5s, 20ms)) {
+            if (!WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, 5s, 20ms)) {
                 Save("box-without-keyboard");
                 ADD_FAILURE() << "the box never has the keyboard";
                 return dismissed;
@@ -350,6 +354,7 @@ protected:
                 return dismissed;
             }
             ++dismissed;
+            ++boxesOfTheRun;
         }
     }
 
