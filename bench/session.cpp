@@ -20,6 +20,7 @@
 
 #include "app/application.h"
 #include "services/message_box.h"
+#include "stimulus/stimulus_frames.h"
 #include "stimulus/timer.h"
 #include "window/layout.h"
 #include "window/vezizev.h"
@@ -109,6 +110,9 @@ struct Observed {
     double cpuAtStart = 0, cpuTiming = 0;  // % of a core over the last trial's timing
     int timeBoxes = 0;
     long lastTicks = -1;
+    // The word's frame, as the compositor reported it (ms); -1: no report.
+    double commitToPresented = -1, beyondTheWait = -1;
+    int missedItsFrame = -1;  // 1: presented a frame or more after the one aimed at; -1: none aimed at
 };
 
 // Where the program's window is and where the bench looks and types: the
@@ -421,10 +425,11 @@ private:
         const std::vector<double> cpu = cpu_.Used(started - 90, started + 90);
         // What the count holds beyond the ticks due at the true press: the key's way, where its stamp did not take it out.
         const double stampToCounted = ticks - std::floor(pressed - observed_.ticksFrom);
-        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f %.0f\n",
+        std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f %.0f %.3f %.3f %d\n",
                     sound ? "sound" : "visual", ticks, trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
                     observed_.paintFlushed - started, observed_.keyDown - pressed, recorderDelay, window.Width(),
-                    started, seen, share, panelGone ? 1 : 0, cpu.at(0), cpu.at(1), cpu.at(2), stampToCounted);
+                    started, seen, share, panelGone ? 1 : 0, cpu.at(0), cpu.at(1), cpu.at(2), stampToCounted,
+                    observed_.commitToPresented, observed_.beyondTheWait, observed_.missedItsFrame);
         std::fflush(stdout);
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -451,6 +456,7 @@ int RunSession(const SessionOptions& options)
     char name[] = "trovak";
     char* argv[] = {name, nullptr};
     UseManualTimers(options.qtTimer);
+    EndWaitsOnFrames(!std::getenv("BENCH_PLAIN_WAIT"));
     TApplication application(argc, argv);
     ReplaceMessageBoxes([](MessageKind, const std::string& text) {
         std::lock_guard lock(observed.mutex);
@@ -478,7 +484,18 @@ int RunSession(const SessionOptions& options)
         case TracePoint::BeepStarted: observed.beepStarted = now; break;
         case TracePoint::PaintFlushed: observed.paintFlushed = now; break;
         case TracePoint::PreparedPixelsSent: observed.preparedSent = now; break;
-        case TracePoint::KeyDown: observed.keyDown = now; break;
+        case TracePoint::KeyDown: {
+            observed.keyDown = now;
+            observed.commitToPresented = observed.beyondTheWait = -1;
+            observed.missedItsFrame = -1;
+            const auto frame = LastStimulusFrame();
+            if (frame && frame->presented > 0 && frame->committed >= Form1->Timer1->StartedAt()) {
+                observed.commitToPresented = static_cast<double>(frame->presented - frame->committed) / 1e6;
+                observed.beyondTheWait = static_cast<double>(frame->beyondTheWait) / 1e6;
+                if (frame->aimedAt > 0) observed.missedItsFrame = frame->presented - frame->aimedAt > frame->period / 2 ? 1 : 0;
+            }
+            break;
+        }
         default: break;
         }
     });

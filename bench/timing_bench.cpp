@@ -55,6 +55,10 @@ struct Trial {
     int panelGone;
     double cpuProgram, cpuXServer, cpuWeston;  // ms of CPU in the 180 ms around the timer's start; -1: none
     double stampToCounted;  // ticks counted less the ticks due at the true press
+    // The compositor's report on the word's commit: to its presentation, ms
+    // beyond the wait's own length, whether it missed the frame it aimed at (-1: none aimed at).
+    double commitToPresented = -1, beyondTheWait = -1;
+    int missedItsFrame = -1;
     // From the compositor's account of its frames, on a desktop: weston's timeline, mutter's trace.
     double toCommit = 0, commitToFrame = 0, commitToPosted = 0;
     bool framed = false, inNextRepaint = false;
@@ -85,11 +89,20 @@ void WaitForSteadyMonitor(int fd)
 // Where a session runs: the program's display and what the bench watches there.
 struct Place {
     std::vector<std::string> environment;
+    std::vector<std::string> animation;  // where one other client animates; empty: none
 };
 
 SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, const fs::path& home, bool qtTimer,
                                 int series, bool loaded)
 {
+    // Another client that draws every frame, as a clock or a video does.
+    std::unique_ptr<ChildProcess> animation;
+    if (!place.animation.empty()) {
+        ChildOptions animationOptions;
+        animationOptions.environment = place.animation;
+        animationOptions.quiet = true;
+        animation = std::make_unique<ChildProcess>(std::vector<std::string>{"weston-simple-shm"}, animationOptions);
+    }
     int monitor[2] = {-1, -1};
     std::unique_ptr<ChildProcess> recorder;
     // On PipeWire the session captures the sink's monitor itself, on the graph's clock.
@@ -141,7 +154,7 @@ SessionResult RunSessionProcess(const Place& place, const SoundServer* sound, co
             Trial t{};
             words >> mode >> t.ticks >> t.trueDelay >> t.error >> t.onset >> t.rate >> t.cpu >> t.paint >> t.key >>
                 t.recorderDelay >> t.pressWindow >> t.timerStarted >> t.seen >> t.share >> t.panelGone >> t.cpuProgram >>
-                t.cpuXServer >> t.cpuWeston >> t.stampToCounted;
+                t.cpuXServer >> t.cpuWeston >> t.stampToCounted >> t.commitToPresented >> t.beyondTheWait >> t.missedItsFrame;
             result.trials[mode].push_back(t);
         } else if (kind == "cpu_idle") {
             words >> result.idleCpuPercent >> result.idleSwitches;
@@ -327,21 +340,29 @@ int main(int argc, char** argv)
         Compositor compositor = Compositor::Bare;
         bool xwayland = false;
         const char* stack = "xvfb";  // as --stack names it
+        bool busy = false;        // one other client animates on the output
+        bool plainWait = false;   // the wait ends after its own length, not on a frame
     };
     std::vector<Condition> conditions = {
         {"kernel timer, idle", false, false, &pulseAudio},
         {"PipeWire: kernel timer, idle", false, false, &pipeWire},
         {"weston + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::Weston, true, "xwayland"},
         {"weston, Wayland: kernel timer, idle", false, false, nullptr, Compositor::Weston, false, "wayland"},
+        {"weston, Wayland: plain wait, idle", false, false, nullptr, Compositor::Weston, false, "wayland", false, true},
+        {"weston, Wayland: busy", false, false, nullptr, Compositor::Weston, false, "wayland", true},
+        {"weston, Wayland: plain wait, busy", false, false, nullptr, Compositor::Weston, false, "wayland", true, true},
         {"mutter + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::Mutter, true, "mutter-xwayland"},
         {"mutter, Wayland: kernel timer, idle", false, false, nullptr, Compositor::Mutter, false, "mutter"},
+        {"mutter, Wayland: plain wait, idle", false, false, nullptr, Compositor::Mutter, false, "mutter", false, true},
+        {"mutter, Wayland: busy", false, false, nullptr, Compositor::Mutter, false, "mutter", true},
+        {"mutter, Wayland: plain wait, busy", false, false, nullptr, Compositor::Mutter, false, "mutter", true, true},
         {"KWin + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, true, "kwin-xwayland"},
         {"KWin, Wayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, false, "kwin"},
         {"kernel timer, loaded", false, true, &pulseAudio},
         {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
         {"QTimer, idle", true, false, &pulseAudio},
         {"QTimer, loaded", true, true, &pulseAudio}};
-    if (smoke) conditions.resize(4);  // one on each server, and weston's two
+    if (smoke) conditions.resize(4);  // one on each server, weston through Xwayland and natively
     if (onlyFiles) conditions.clear();
     if (!onlyServer.empty()) {
         const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
@@ -358,7 +379,7 @@ int main(int argc, char** argv)
     for (const auto& c : conditions) {
         SessionResult r;
         if (c.compositor == Compositor::Bare) {
-            const Place place{{"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "BENCH_XSERVER_PID=" + std::to_string(x.Pid())}};
+            const Place place{{"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "BENCH_XSERVER_PID=" + std::to_string(x.Pid())}, {}};
             r = RunSessionProcess(place, c.sound, home, c.qtTimer, series, c.loaded);
         } else {
             // A fresh desktop for each: Xwayland starts with the session's program.
@@ -377,12 +398,14 @@ int main(int argc, char** argv)
                 output = "KDE Wayland Compositor (trovak-kwin) - Press right control key to grab input";
                 break;
             }
-            Place place{c.xwayland ? desktop->XwaylandClientEnvironment() : desktop->ClientEnvironment()};
+            Place place{c.xwayland ? desktop->XwaylandClientEnvironment() : desktop->ClientEnvironment(), {}};
             place.environment.push_back(std::string("BENCH_STACK=") + (c.xwayland ? "xwayland" : "wayland"));
             place.environment.push_back(std::string("BENCH_COMPOSITOR=") + desktop->Name());
             place.environment.push_back("BENCH_OUTPUT_WINDOW=" + output);
             place.environment.push_back("BENCH_SCREEN=" + screen.Name());
             place.environment.push_back("BENCH_COMPOSITOR_PID=" + std::to_string(desktop->Pid()));
+            if (c.plainWait) place.environment.push_back("BENCH_PLAIN_WAIT=1");
+            if (c.busy) place.animation = desktop->ClientEnvironment();
             // The compositor's own account of its frames: weston's timeline, mutter's trace.
             std::optional<Timeline> timeline;
             if (c.compositor == Compositor::Weston) {
@@ -447,6 +470,14 @@ int main(int argc, char** argv)
                 Row((p + ": error less the compositor's frame").c_str(), "ms", Summarise(less, true));
                 Count((p + ": word in the next frame").c_str(),
                       std::count_if(framed.begin(), framed.end(), [](const Trial& t) { return t.inNextRepaint; }), visual.size());
+            }
+            // The compositor's own report on the word's commit, natively.
+            if (!c.xwayland) {
+                Row((p + ": word: commit to presented").c_str(), "ms", Summarise(Known(Column(visual, &Trial::commitToPresented))));
+                Row((p + ": wait beyond its length").c_str(), "ms", Summarise(Known(Column(visual, &Trial::beyondTheWait))));
+                Count((p + ": word missed its frame").c_str(),
+                      std::count_if(visual.begin(), visual.end(), [](const Trial& t) { return t.missedItsFrame == 1; }),
+                      static_cast<size_t>(std::count_if(visual.begin(), visual.end(), [](const Trial& t) { return t.missedItsFrame >= 0; })));
             }
             Count((p + ": panel gone 1 s into the wait").c_str(),
                   std::count_if(visual.begin(), visual.end(), [](const Trial& t) { return t.panelGone == 1; }), visual.size());

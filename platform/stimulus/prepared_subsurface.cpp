@@ -14,7 +14,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 
+#include "stimulus/clock.h"
+#include "stimulus/stimulus_frames.h"
+#include "wayland/presentation.h"
 #include "wayland/wayland_display.h"
 
 namespace {
@@ -40,6 +44,12 @@ wl_buffer* BufferOf(wl_shm* shm, const QImage& image)
     }
     close(fd);
     return buffer;
+}
+
+std::set<PreparedSubsurface*>& Prepared()
+{
+    static std::set<PreparedSubsurface*> prepared;
+    return prepared;
 }
 
 }  // namespace
@@ -107,6 +117,7 @@ bool PreparedSubsurface::Prepare(QWidget& window, const QImage& painted, QPoint 
     wl_callback_add_listener(placed_, &listener, this);
     wl_display_flush(g->display);
     window.update(QRect(0, 0, 1, 1));
+    Prepared().insert(this);
     return true;
 }
 
@@ -127,10 +138,44 @@ void PreparedSubsurface::Commit(wl_buffer* buffer)
     wl_surface_commit(surface_);
 }
 
+bool PreparedSubsurface::ReadyToCommit() const { return surface_ && !placed_ && !shown_; }
+
+bool PreparedSubsurface::AnyReady()
+{
+    DispatchLayerEvents();
+    for (const PreparedSubsurface* prepared : Prepared())
+        if (prepared->ReadyToCommit()) return true;
+    return false;
+}
+
+bool PreparedSubsurface::CommitAnyUnchanged(int64_t aimedAt)
+{
+    const WaylandGlobals* g = LayerWaylandGlobals();
+    for (PreparedSubsurface* prepared : Prepared()) {
+        if (!g || !prepared->ReadyToCommit()) continue;
+        prepared->AskForReport(aimedAt, false);
+        prepared->Commit(prepared->clear_);
+        wl_display_flush(g->display);
+        return true;
+    }
+    return false;
+}
+
+void PreparedSubsurface::AskForReport(int64_t aimedAt, bool stimulus)
+{
+    const int64_t committed = MonotonicNow();
+    AskWhenPresented(surface_, [committed, aimedAt, stimulus](std::optional<Presentation> p) {
+        FrameReport report{committed, aimedAt, 0, 0, 0};
+        if (p) report = {committed, aimedAt, p->presented, p->refresh, p->sequence};
+        ReportStimulusFrame(report, stimulus);
+    });
+}
+
 void PreparedSubsurface::Present()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_) return;
+    AskForReport(TakeStimulusAim(), true);
     Commit(buffer_);
     wl_display_flush(g->display);
     shown_ = true;
@@ -140,6 +185,8 @@ void PreparedSubsurface::Withdraw()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_ || !shown_) return;
+    // The compositor's report on the stimulus has come by now.
+    DispatchLayerEvents();
     // Clear again rather than unmapped, ready for the next time.
     Commit(clear_);
     wl_display_flush(g->display);
@@ -148,6 +195,7 @@ void PreparedSubsurface::Withdraw()
 
 void PreparedSubsurface::Release()
 {
+    Prepared().erase(this);
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (placed_) wl_callback_destroy(placed_);
     if (subsurface_) wl_subsurface_destroy(subsurface_);

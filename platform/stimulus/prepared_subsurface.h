@@ -6,6 +6,8 @@
 // the compositor may still hold, are not touched.
 #pragma once
 
+#include <cstdint>
+
 #include "stimulus/prepared_pixels.h"
 
 struct wl_buffer;
@@ -22,7 +24,17 @@ public:
     void Withdraw() override;
     void Release() override;
 
+    // Whether one of the program's sub-surfaces is placed, clear, and can be committed.
+    static bool AnyReady();
+    // Commits such a sub-surface as it is, asking for the compositor's report
+    // on it (stimulus_frames.h), meant for the frame presented at `aimedAt`
+    // (0: none). False where there is none.
+    static bool CommitAnyUnchanged(int64_t aimedAt);
+
 private:
+    bool ReadyToCommit() const;
+    // Asks for the report on the commit about to be made.
+    void AskForReport(int64_t aimedAt, bool stimulus);
     static void OnParentCommitted(void* self, wl_callback* callback, uint32_t time);
     // Puts `buffer` on the sub-surface, whole; desynchronised, this commit alone shows it.
     void Commit(wl_buffer* buffer);

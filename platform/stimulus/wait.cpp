@@ -9,6 +9,7 @@
 
 #include "services/beep.h"
 #include "stimulus/clock.h"
+#include "stimulus/stimulus_frames.h"
 #include "stimulus/xwayland_buffers.h"
 #include "wayland/wayland_display.h"
 
@@ -71,7 +72,9 @@ void Sleep(uint32_t milliseconds)
     // Onto the next whole millisecond, where the timer's ticks will fall, as
     // key stamps do: a time then cuts only the press, not the start too.
     const int64_t end = waitBegan + int64_t{milliseconds} * kNanosecondsPerMs;
-    SleepUntil((end + kNanosecondsPerMs - 1) / kNanosecondsPerMs * kNanosecondsPerMs);
+    const int64_t onMillisecond = (end + kNanosecondsPerMs - 1) / kNanosecondsPerMs * kNanosecondsPerMs;
+    // On a compositor that reports its frames, on to just ahead of a frame's deadline.
+    SleepUntil(EndTheWaitOnAFrame(onMillisecond, SleepUntil));
 }
 
 int64_t LastWaitBegan() { return waitBegan; }

@@ -10,7 +10,9 @@
 // Blocks the calling thread. Nothing is painted or handled meanwhile; input
 // stays queued until the caller returns to the event loop. The wait ends on a
 // whole millisecond of CLOCK_MONOTONIC, at most one after `milliseconds`: the
-// timer that starts then counts from that millisecond.
+// timer that starts then counts from that millisecond. On a compositor that
+// reports its frames it ends, on a whole millisecond still, just ahead of the
+// first frame's deadline after that (stimulus_frames.h): about a frame more at most.
 void Sleep(uint32_t milliseconds);
 
 // When the last wait began (CLOCK_MONOTONIC, ns); 0 before the first. A key

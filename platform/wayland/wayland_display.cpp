@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "wayland/presentation.h"
+
 namespace {
 
 wl_display* QtsDisplay()
@@ -43,12 +45,25 @@ struct LayerBinding {
             g.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (std::strcmp(interface, trovak_gtk_shell1_interface.name) == 0) {
             g.gtkShell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_gtk_shell1_interface, 1));
+        } else if (std::strcmp(interface, trovak_wp_presentation_interface.name) == 0) {
+            g.presentation = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_wp_presentation_interface, 1));
+            static const PresentationListener listener{OnPresentationClock};
+            wl_proxy_add_listener(g.presentation, reinterpret_cast<void (**)(void)>(const_cast<PresentationListener*>(&listener)), &g);
         }
+    }
+    struct PresentationListener {
+        void (*clockId)(void*, wl_proxy*, uint32_t);
+    };
+    static void OnPresentationClock(void* globals, wl_proxy*, uint32_t clock)
+    {
+        static_cast<WaylandGlobals*>(globals)->presentationClock = clock;
     }
     static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
     ~LayerBinding()
     {
+        ForgetPresentationReports();
+        if (globals.presentation) wl_proxy_destroy(globals.presentation);
         if (globals.gtkShell) wl_proxy_destroy(globals.gtkShell);
         if (globals.shm) wl_shm_destroy(globals.shm);
         if (globals.subcompositor) wl_subcompositor_destroy(globals.subcompositor);
@@ -136,8 +151,14 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
             wl_display_cancel_read(display);
         }
         if (!broken && wl_display_dispatch_pending(display) < 0) broken = true;
+        if (!broken) DispatchLayerEvents();
         if (!broken) wl_display_flush(display);  // the answers, such as a pong
     }
+}
+
+void DispatchLayerEvents()
+{
+    if (binding) wl_display_dispatch_queue_pending(binding->globals.display, binding->globals.queue);
 }
 
 void RoundTripWithCompositor()

@@ -24,16 +24,22 @@ struct WaylandGlobals {
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
     wl_proxy* gtkShell = nullptr;  // GNOME's own protocol; null elsewhere
+    wl_proxy* presentation = nullptr;  // wp_presentation; null where the compositor has none
+    uint32_t presentationClock = 1;    // the clock its reports are on (CLOCK_MONOTONIC until it says)
 };
 
-// Described in modal_dialog.cpp.
+// Described in modal_dialog.cpp and presentation.cpp.
 extern "C" const wl_interface trovak_gtk_shell1_interface;
+extern "C" const wl_interface trovak_wp_presentation_interface;
 
 // Null off Wayland, or where the compositor lacks one of them.
 const WaylandGlobals* LayerWaylandGlobals();
 
 // Qt's surface for a window; null off Wayland or before the window is shown.
 wl_surface* WaylandSurfaceOf(const QWindow& window);
+
+// Runs the layer's handlers of what Qt's event thread has read for it; does not wait.
+void DispatchLayerEvents();
 
 // Blocks until the compositor has handled every request sent so far; Qt only
 // sends them when its event loop next runs. Does nothing off Wayland.
@@ -44,6 +50,7 @@ void RoundTripWithCompositor();
 // which is Qt's own for it: a compositor pings a window, at each move of the
 // pointer over it on GNOME, and takes one that does not answer within seconds
 // for hung. Qt's handlers answer at once; input, configures and the like they
-// only queue for the event loop, so nothing is painted or handled. False off
+// only queue for the event loop, so nothing is painted or handled. The layer's
+// own handlers run meanwhile too. False off
 // Wayland, having done nothing.
 bool SleepAnsweringTheCompositor(int64_t deadline);

@@ -507,6 +507,49 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnEveryDesktop,
                                            DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
                          CaseName());
 
+// Natively on weston the wait ends just ahead of a frame's deadline, with a
+// commit of the clear sub-surface in each frame before: the word is presented
+// in the very next frame after the last of them, the frame it aimed at.
+class OnWestonNatively : public OnADesktop {};
+
+TEST_P(OnWestonNatively, TheWordIsPresentedInTheFrameItAimedAt)
+{
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    RunVisualTrial(*content);
+    // The layer takes the report on the word as it takes the word away, with the boxes.
+    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
+    // The word's commit is the one whose buffer is not the clear one of the commits before it.
+    std::vector<CommitReport> frames;
+    const auto word = [&]() -> std::optional<size_t> {
+        frames = CommitReportsIn(ReadBytes(log));
+        for (size_t i = frames.size(); i-- > 1;) {
+            const CommitReport& before = frames[i - 1];
+            if (frames[i].surface == before.surface && !before.buffer.empty() && frames[i].buffer != before.buffer)
+                return frames[i].presented ? std::optional<size_t>(i) : std::nullopt;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return word().has_value(); }, 5s)) << "no report on the word's commit";
+    const size_t w = *word();
+    // The frames before it, as they follow on this output: weston nested in X
+    // draws a little slower than its refresh. A commit replaced within a frame is not shown.
+    std::vector<int64_t> shown;
+    for (size_t i = 0; i < w; ++i)
+        if (frames[i].presented) shown.push_back(*frames[i].presented);
+    ASSERT_GE(shown.size(), 2u) << "no commits before the word";
+    const int64_t before = shown.back(), period = before - shown[shown.size() - 2];
+    ASSERT_GT(period, 0);
+    const int64_t gap = *frames[w].presented - before;
+    EXPECT_LT(gap, period * 3 / 2) << "the word came " << gap / 1000 << " µs after the commit before it, frames "
+                                   << period / 1000 << " µs apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnWestonNatively,
+                         ::testing::Values(DesktopCase{"WestonNative", Compositor::Weston, Client::NativeWayland}),
+                         CaseName());
+
 // Wayland lets no program place a window: the compositor puts a box, a modal
 // dialog of the main window, over it and across its middle: KWin at the
 // middle, mutter a little higher, with twice the room below as above it.

@@ -126,3 +126,38 @@ std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std
     spot.serverDecorated = toplevels.serverSideOfToplevel[toplevel];
     return spot;
 }
+
+std::vector<CommitReport> CommitReportsIn(const std::string& log)
+{
+    static const std::regex asked(R"(-> wp_presentation@\d+\.feedback\(wl_surface@(\d+), new id wp_presentation_feedback@(\d+)\))");
+    static const std::regex attach(R"(-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),)");
+    static const std::regex presented(R"(\] wp_presentation_feedback@(\d+)\.presented\((\d+), (\d+), (\d+), (\d+),)");
+    static const std::regex discarded(R"(\] wp_presentation_feedback@(\d+)\.discarded\()");
+    std::vector<CommitReport> reports;
+    std::map<std::string, size_t> open;      // a feedback's id: its report; ids are reused once told
+    std::map<std::string, size_t> awaiting;  // a surface: the report its next attach belongs to
+    std::istringstream lines(log);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("presentation") == std::string::npos && line.find(".attach(") == std::string::npos) continue;
+        if (std::regex_search(line, m, asked)) {
+            reports.push_back({m[1], "", std::nullopt, 0});
+            open[m[2]] = awaiting[m[1]] = reports.size() - 1;
+        } else if (std::regex_search(line, m, attach)) {
+            if (const auto it = awaiting.find(m[1]); it != awaiting.end()) {
+                reports[it->second].buffer = m[2];
+                awaiting.erase(it);
+            }
+        } else if (std::regex_search(line, m, presented)) {
+            if (const auto it = open.find(m[1]); it != open.end()) {
+                const int64_t seconds = (std::stoll(m[2]) << 32) + std::stoll(m[3]);
+                reports[it->second].presented = seconds * 1000000000 + std::stoll(m[4]);
+                reports[it->second].refresh = std::stoll(m[5]);
+                open.erase(it);
+            }
+        } else if (std::regex_search(line, m, discarded)) {
+            open.erase(m[1]);
+        }
+    }
+    return reports;
+}

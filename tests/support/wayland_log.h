@@ -4,6 +4,7 @@
 // windows: which one has the keyboard, and the app_id it gave.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,3 +33,12 @@ struct SurfaceSpot {
 // Where the pointer last is over a window with this title, as the compositor
 // told the client; nullopt when it is over none of them.
 std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title);
+
+// The compositor's report on one commit the client asked about (wp_presentation).
+struct CommitReport {
+    std::string surface, buffer;  // the buffer the commit put on the surface; empty: none new
+    std::optional<int64_t> presented;  // ns on the compositor's presentation clock; nullopt: not shown, or not yet told
+    int64_t refresh = 0;
+};
+// Every report asked for, in the order of the commits.
+std::vector<CommitReport> CommitReportsIn(const std::string& log);

@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// A compositor's frames, as its reports on our own commits show them.
+#include "stimulus/frame_grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// 20 to 250 frames a second; anything else is no grid to aim at.
+constexpr int64_t kShortestPeriod = 4'000'000;
+constexpr int64_t kLongestPeriod = 50'000'000;
+
+bool Plausible(int64_t period) { return period >= kShortestPeriod && period <= kLongestPeriod; }
+
+}  // namespace
+
+void FrameGrid::Report(const FrameReport& r)
+{
+    // A commit not shown was replaced by the next before a frame took it: it
+    // missed the frame it was meant for.
+    if (r.presented <= 0) {
+        if (r.aimedAt > 0) Missed(r.aimedAt - r.committed, r.aimedAt);
+        return;
+    }
+    // The period as the frames really follow: a nested compositor's may be
+    // longer than the refresh it reports.
+    // longer than the refresh it reports. Frames counted across a rest of the
+    // compositor's are no period: it is taken only near the refresh.
+    int64_t period = Plausible(period_) ? period_ : r.refresh;
+    if (anchor_ > 0 && r.presented > anchor_) {
+        // Without a frame counter, frames no further apart than this are taken for neighbours.
+        const bool counted = r.sequence > anchorSequence_ && anchorSequence_ > 0;
+        const int64_t measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
+        const int64_t expected = Plausible(r.refresh) ? r.refresh : period_;
+        if (Plausible(measured) && std::abs(measured - expected) <= expected / 4) period = measured;
+    }
+    if (r.presented >= anchor_) {
+        anchor_ = r.presented;
+        anchorSequence_ = r.sequence;
+    }
+    if (Plausible(period)) period_ = period;
+    if (r.aimedAt <= 0 || period_ <= 0) return;
+
+    // Within half a frame of its aim it made that frame; later, it missed it.
+    const int64_t aimedLead = r.aimedAt - r.committed;
+    lastAimedAt_ = r.aimedAt;
+    lastMade_ = r.presented - r.aimedAt <= period_ / 2;
+    if (lastMade_) {
+        // The commit was in its frame that long before the presentation.
+        const int64_t lead = std::max<int64_t>(r.presented - r.committed, 0);
+        made_ = made_ ? std::min(*made_, lead) : lead;
+        if (missed_ >= *made_) missed_ = std::max<int64_t>(*made_ - kResolution, 0);
+    } else {
+        Missed(aimedLead, r.aimedAt);
+    }
+}
+
+void FrameGrid::Missed(int64_t lead, int64_t aimedAt)
+{
+    lastAimedAt_ = aimedAt;
+    lastMade_ = false;
+    missed_ = std::max(missed_, lead);
+    // A compositor that got slower, or a wake-up that came late: what made
+    // it before is doubted, and found again between the miss and a frame.
+    if (made_ && *made_ <= missed_) made_.reset();
+}
+
+bool FrameGrid::Known(int64_t now) const
+{
+    return Plausible(period_) && anchor_ > 0 && now - anchor_ <= kLifetime;
+}
+
+int64_t FrameGrid::FrameAfter(int64_t instant) const
+{
+    if (instant <= anchor_) return anchor_;
+    const int64_t frames = (instant - anchor_ + period_ - 1) / period_;
+    return anchor_ + frames * period_;
+}
+
+int64_t FrameGrid::Lead() const
+{
+    const int64_t late = *std::max_element(lateness_.begin(), lateness_.end());
+    return (made_ ? *made_ : period_) + kMargin + late;
+}
+
+void FrameGrid::WokeLate(int64_t lateness)
+{
+    lateness_[nextLateness_] = std::max<int64_t>(lateness, 0);
+    nextLateness_ = (nextLateness_ + 1) % lateness_.size();
+}
+
+int64_t FrameGrid::ProbeLead() const
+{
+    const int64_t made = made_ ? *made_ : period_;
+    return Settled() ? made : (made + missed_) / 2;
+}
+
+void FrameGrid::Reconsider() { missed_ = std::max<int64_t>(missed_ - kReconsidered, 0); }
+
+std::optional<bool> FrameGrid::MadeIt(int64_t aimedAt) const
+{
+    if (aimedAt <= 0 || aimedAt != lastAimedAt_) return std::nullopt;
+    return lastMade_;
+}
+
+bool FrameGrid::Settled() const { return made_ && *made_ - missed_ <= kResolution; }

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// The end of a wait on a compositor that reports its frames: the timer starts,
+// and the stimulus is committed, just ahead of a frame's deadline, so that the
+// stimulus is in that very frame instead of a random part of a frame later.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "stimulus/frame_grid.h"
+
+// What the end of the wait needs of the compositor; tests give a simulated one.
+struct FrameCompositor {
+    std::function<int64_t()> now;  // CLOCK_MONOTONIC, ns
+    // Sleeps until the instant, taking the compositor's reports meanwhile.
+    std::function<void(int64_t)> sleepUntil;
+    // Commits the stimulus's surface as it is (nothing seen changes), asking
+    // for a report; `aimedAt` the frame it is meant for, 0 none. False where it cannot.
+    std::function<bool(int64_t aimedAt)> commitUnchanged;
+};
+
+// How long before the end of the wait the compositor is woken: time for its
+// first report and for the commits that find its deadline.
+inline constexpr int64_t kFrameWakeAhead = 200'000'000;
+
+struct FrameAim {
+    int64_t startAt = 0;  // whole milliseconds: the timer starts here, the stimulus is committed then
+    int64_t aimedAt = 0;  // the frame it is meant for; 0 where none is known
+};
+
+// Called kFrameWakeAhead before `end` (a whole millisecond). Returns at the
+// first moment at or after `end` that is just ahead of a frame's deadline, at
+// most about one frame later; at `end` itself where no frame is known. Until
+// then it commits once a frame, which keeps an idle compositor drawing and
+// tells `grid` the deadline.
+FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end);

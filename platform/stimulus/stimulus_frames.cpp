@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The trovak authors
+// SPDX-License-Identifier: MIT
+// The frames of the compositor the visual stimulus is shown on.
+#include "stimulus/stimulus_frames.h"
+
+#include "stimulus/clock.h"
+#include "stimulus/frame_wait.h"
+#include "stimulus/prepared_subsurface.h"
+#include "wayland/wayland_display.h"
+
+namespace {
+
+FrameGrid grid;
+int64_t aim = 0;
+int64_t beyond = 0;
+std::optional<StimulusFrame> lastStimulus;
+bool endOnFrames = true;
+
+}  // namespace
+
+int64_t EndTheWaitOnAFrame(int64_t end, const std::function<void(int64_t)>& sleepUntil)
+{
+    aim = beyond = 0;
+    if (!endOnFrames || !PreparedSubsurface::AnyReady()) return end;
+    const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
+    sleepUntil(end - kFrameWakeAhead);
+    const FrameAim ended = EndOnAFrame(grid, compositor, end);
+    aim = ended.aimedAt;
+    beyond = ended.startAt - end;
+    return ended.startAt;
+}
+
+int64_t TakeStimulusAim()
+{
+    const int64_t taken = aim;
+    aim = 0;
+    return taken;
+}
+
+void ReportStimulusFrame(const FrameReport& report, bool stimulus)
+{
+    grid.Report(report);
+    if (stimulus) lastStimulus = StimulusFrame{report.committed, report.aimedAt, report.presented, grid.Period(), beyond};
+}
+
+std::optional<StimulusFrame> LastStimulusFrame()
+{
+    DispatchLayerEvents();
+    return lastStimulus;
+}
+
+void EndWaitsOnFrames(bool on) { endOnFrames = on; }
