@@ -153,7 +153,7 @@ bool PreparedSubsurface::CommitAnyUnchanged(int64_t aimedAt)
     const WaylandGlobals* g = LayerWaylandGlobals();
     for (PreparedSubsurface* prepared : Prepared()) {
         if (!g || !prepared->ReadyToCommit()) continue;
-        prepared->AskForReport(aimedAt, false);
+        prepared->AskForReport(MonotonicNow(), aimedAt, false);
         prepared->Commit(prepared->clear_);
         wl_display_flush(g->display);
         return true;
@@ -161,9 +161,8 @@ bool PreparedSubsurface::CommitAnyUnchanged(int64_t aimedAt)
     return false;
 }
 
-void PreparedSubsurface::AskForReport(int64_t aimedAt, bool stimulus)
+void PreparedSubsurface::AskForReport(int64_t committed, int64_t aimedAt, bool stimulus)
 {
-    const int64_t committed = MonotonicNow();
     AskWhenPresented(surface_, [committed, aimedAt, stimulus](std::optional<Presentation> p) {
         FrameReport report{committed, aimedAt, 0, 0, 0};
         if (p) report = {committed, aimedAt, p->presented, p->refresh, p->sequence};
@@ -175,7 +174,8 @@ void PreparedSubsurface::Present()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_) return;
-    AskForReport(TakeStimulusAim(), true);
+    const int64_t committing = MonotonicNow();
+    AskForReport(committing, TakeStimulusAim(committing), true);
     Commit(buffer_);
     wl_display_flush(g->display);
     shown_ = true;

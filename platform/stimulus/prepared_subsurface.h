@@ -33,8 +33,8 @@ public:
 
 private:
     bool ReadyToCommit() const;
-    // Asks for the report on the commit about to be made.
-    void AskForReport(int64_t aimedAt, bool stimulus);
+    // Asks for the report on the commit about to be made at `committed`.
+    void AskForReport(int64_t committed, int64_t aimedAt, bool stimulus);
     static void OnParentCommitted(void* self, wl_callback* callback, uint32_t time);
     // Puts `buffer` on the sub-surface, whole; desynchronised, this commit alone shows it.
     void Commit(wl_buffer* buffer);

@@ -12,6 +12,7 @@ namespace {
 
 FrameGrid grid;
 int64_t aim = 0;
+int64_t start = 0;  // when the wait that aimed at it ended
 int64_t beyond = 0;
 std::optional<StimulusFrame> lastStimulus;
 bool endOnFrames = true;
@@ -26,13 +27,17 @@ int64_t EndTheWaitOnAFrame(int64_t end, const std::function<void(int64_t)>& slee
     sleepUntil(end - kFrameWakeAhead);
     const FrameAim ended = EndOnAFrame(grid, compositor, end);
     aim = ended.aimedAt;
+    start = ended.startAt;
     beyond = ended.startAt - end;
     return ended.startAt;
 }
 
-int64_t TakeStimulusAim()
+int64_t TakeStimulusAim(int64_t committing)
 {
     const int64_t taken = aim;
+    // The timer's start and the word's request come between the wait's end and
+    // the commit: the lead must hold them too.
+    if (taken > 0) grid.WokeLate(committing - start);
     aim = 0;
     return taken;
 }

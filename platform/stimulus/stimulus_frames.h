@@ -16,8 +16,9 @@
 // answering the compositor. Returns when the wait ends.
 int64_t EndTheWaitOnAFrame(int64_t end, const std::function<void(int64_t)>& sleepUntil);
 
-// The frame the wait just ended for, taken once by the stimulus's commit; 0: none.
-int64_t TakeStimulusAim();
+// The frame the wait just ended for, taken once by the stimulus's commit, to
+// be made at `committing`; 0: none.
+int64_t TakeStimulusAim(int64_t committing);
 // A commit of a stimulus's sub-surface was presented, or not (`presented` 0).
 void ReportStimulusFrame(const FrameReport& report, bool stimulus);
 

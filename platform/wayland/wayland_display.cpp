@@ -137,6 +137,9 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
             nanosleep(&until, nullptr);
             continue;
         }
+        // What Qt's event thread read for the layer meanwhile: the socket's poll
+        // would not tell of it.
+        DispatchLayerEvents();
         // As Qt's own loop reads its queue: whatever is queued first, then the socket.
         while (wl_display_prepare_read(display) != 0) {
             if (wl_display_dispatch_pending(display) < 0) broken = true;
