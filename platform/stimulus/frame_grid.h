@@ -43,6 +43,8 @@ public:
     int64_t ProbeLead() const;
     // Whether the commit aimed at `aimedAt` made that frame; nullopt until its report came.
     std::optional<bool> MadeIt(int64_t aimedAt) const;
+    // Whether some lead is known to make a frame.
+    bool Learnt() const { return made_.has_value(); }
     // Whether the leads are known to within the resolution.
     bool Settled() const;
     // Doubts the longest lead that missed, by kReconsidered: a miss may have

@@ -31,6 +31,8 @@ constexpr int64_t kSettleAhead = 2 * kNanosecondsPerMs;
 
 }  // namespace
 
+int64_t FrameWakeAhead(const FrameGrid& grid) { return grid.Learnt() ? 200'000'000 : 600'000'000; }
+
 FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end)
 {
     grid.Reconsider();

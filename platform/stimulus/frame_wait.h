@@ -21,15 +21,16 @@ struct FrameCompositor {
 };
 
 // How long before the end of the wait the compositor is woken: time for its
-// first report and for the commits that find its deadline.
-inline constexpr int64_t kFrameWakeAhead = 200'000'000;
+// first report and for the commits that find its deadline; longer while no
+// lead is known to make a frame, as in the first wait of all.
+int64_t FrameWakeAhead(const FrameGrid& grid);
 
 struct FrameAim {
     int64_t startAt = 0;  // whole milliseconds: the timer starts here, the stimulus is committed then
     int64_t aimedAt = 0;  // the frame it is meant for; 0 where none is known
 };
 
-// Called kFrameWakeAhead before `end` (a whole millisecond). Returns at the
+// Called FrameWakeAhead() before `end` (a whole millisecond). Returns at the
 // first moment at or after `end` that is just ahead of a frame's deadline, at
 // most about one frame later; at `end` itself where no frame is known. Until
 // then it commits once a frame, which keeps an idle compositor drawing and

@@ -24,7 +24,7 @@ int64_t EndTheWaitOnAFrame(int64_t end, const std::function<void(int64_t)>& slee
     aim = beyond = 0;
     if (!endOnFrames || !PreparedSubsurface::AnyReady()) return end;
     const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
-    sleepUntil(end - kFrameWakeAhead);
+    sleepUntil(end - FrameWakeAhead(grid));
     const FrameAim ended = EndOnAFrame(grid, compositor, end);
     aim = ended.aimedAt;
     start = ended.startAt;

@@ -10,7 +10,7 @@
 
 #include "stimulus/frame_grid.h"
 
-// Ends a wait due at `end` (a whole millisecond, at least kFrameWakeAhead
+// Ends a wait due at `end` (a whole millisecond, at least FrameWakeAhead()
 // away) just ahead of a frame's deadline, where the compositor reports its
 // frames and a sub-surface is ready; else at `end`. `sleepUntil` sleeps
 // answering the compositor. Returns when the wait ends.

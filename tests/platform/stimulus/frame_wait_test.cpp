@@ -131,7 +131,7 @@ TEST_P(OnACompositor, TheStimulusMakesTheFrameJustAheadOfWhoseDeadlineTheWaitEnd
         SCOPED_TRACE(trial);
         const int64_t begin = compositor.Now();
         const int64_t end = (begin + 3000 * kMs + trial * 1700 * kUs) / kMs * kMs;
-        compositor.SleepUntil(end - kFrameWakeAhead);
+        compositor.SleepUntil(end - FrameWakeAhead(grid));
         const FrameAim aim = EndOnAFrame(grid, frames, end);
 
         EXPECT_EQ(aim.startAt % kMs, 0) << "the timer starts on a whole millisecond";
@@ -141,10 +141,10 @@ TEST_P(OnACompositor, TheStimulusMakesTheFrameJustAheadOfWhoseDeadlineTheWaitEnd
         ASSERT_GT(aim.aimedAt, 0);
         EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt) << "the stimulus made its frame";
         // Just ahead of the deadline: the margin, the cut to the millisecond, what
-        // is not told apart; the first two waits may end before it is found so closely.
+        // is not told apart.
         const int64_t lead = aim.aimedAt - aim.startAt;
         EXPECT_GE(lead, d.deadline);
-        if (trial > 1) {
+        {
             EXPECT_LE(lead, d.deadline + FrameGrid::kMargin + kMs + 2 * FrameGrid::kResolution);
         }
         // Nothing drawn for a while: an idle compositor rests, a busy one goes on.
@@ -164,7 +164,7 @@ TEST(FrameWait, WhereTheCompositorNeverReportsTheWaitEndsOnItsOwnLength)
 {
     SimulatedCompositor compositor(Drawing{"silent", k60Hz, k60Hz, 7 * kMs, false, k60Hz, false});
     FrameGrid grid;
-    const int64_t end = (compositor.Now() + kFrameWakeAhead) / kMs * kMs + kMs;
+    const int64_t end = (compositor.Now() + FrameWakeAhead(grid)) / kMs * kMs + kMs;
     const FrameAim aim = EndOnAFrame(grid, compositor.Interface(grid), end);
     EXPECT_EQ(aim.startAt, end);
     EXPECT_EQ(aim.aimedAt, 0);
@@ -177,8 +177,8 @@ TEST(FrameWait, WithNoSurfaceToCommitTheWaitEndsOnItsOwnLength)
     int64_t now = 5000 * kMs;
     const FrameCompositor none{[&] { return now; }, [&](int64_t until) { now = std::max(now, until); },
                                [](int64_t) { return false; }};
-    const FrameAim aim = EndOnAFrame(grid, none, now + kFrameWakeAhead);
-    EXPECT_EQ(aim.startAt, 5000 * kMs + kFrameWakeAhead);
+    const FrameAim aim = EndOnAFrame(grid, none, now + FrameWakeAhead(grid));
+    EXPECT_EQ(aim.startAt, 5000 * kMs + FrameWakeAhead(grid));
     EXPECT_EQ(aim.aimedAt, 0);
 }
 
@@ -193,7 +193,7 @@ TEST(FrameWait, ALaterDeadlineIsFoundBeforeTheStimulus)
     for (const int64_t deadline : {7 * kMs, 9500 * kUs, 9500 * kUs}) {
         compositor.SetDeadline(deadline);
         const int64_t end = (compositor.Now() + 3000 * kMs) / kMs * kMs;
-        compositor.SleepUntil(end - kFrameWakeAhead);
+        compositor.SleepUntil(end - FrameWakeAhead(grid));
         const FrameAim aim = EndOnAFrame(grid, frames, end);
         EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt) << deadline / kUs << " µs";
         EXPECT_GE(aim.aimedAt - aim.startAt, deadline);
@@ -211,7 +211,7 @@ TEST(FrameWait, LateWakeUpsLengthenTheLead)
     for (const int64_t late : {20 * kUs, 2 * kMs, 2 * kMs}) {
         compositor.SetLateness(late);
         const int64_t end = (compositor.Now() + 3000 * kMs) / kMs * kMs;
-        compositor.SleepUntil(end - kFrameWakeAhead);
+        compositor.SleepUntil(end - FrameWakeAhead(grid));
         const FrameAim aim = EndOnAFrame(grid, frames, end);
         EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt) << late / kUs << " µs late";
         EXPECT_GE(aim.aimedAt - aim.startAt, d.deadline + late);
