@@ -492,7 +492,8 @@ int RunSession(const SessionOptions& options)
             if (frame && frame->presented > 0 && frame->committed >= Form1->Timer1->StartedAt()) {
                 observed.commitToPresented = static_cast<double>(frame->presented - frame->committed) / 1e6;
                 observed.beyondTheWait = static_cast<double>(frame->beyondTheWait) / 1e6;
-                if (frame->aimedAt > 0) observed.missedItsFrame = frame->presented - frame->aimedAt > frame->period / 2 ? 1 : 0;
+                if (frame->aimedAt > 0)
+                    observed.missedItsFrame = std::abs(frame->presented - frame->aimedAt) > FrameGrid::kOnTheFrame ? 1 : 0;
             }
             break;
         }

@@ -43,10 +43,13 @@ void FrameGrid::Report(const FrameReport& r)
     if (Plausible(period)) period_ = period;
     if (r.aimedAt <= 0 || period_ <= 0) return;
 
-    // Within half a frame of its aim it made that frame; later, it missed it.
+    // Near its aim it made that frame. Later it missed it, though an idle
+    // compositor that it found resting starts a frame for it off the grid.
     const int64_t aimedLead = r.aimedAt - r.committed;
+    const int64_t near = std::min(kOnTheFrame, period_ / 3);
+    if (r.presented < r.aimedAt - near) return;  // the grid was off
     lastAimedAt_ = r.aimedAt;
-    lastMade_ = r.presented - r.aimedAt <= period_ / 2;
+    lastMade_ = r.presented - r.aimedAt <= near;
     if (lastMade_) {
         // The commit was in its frame that long before the presentation.
         const int64_t lead = std::max<int64_t>(r.presented - r.committed, 0);

@@ -23,8 +23,12 @@ public:
     static constexpr int64_t kLifetime = 100'000'000;
     // Leads closer than this are not told apart.
     static constexpr int64_t kResolution = 250'000;
-    // Kept on top of the shortest lead that made its frame, against a late wake-up.
-    static constexpr int64_t kMargin = 500'000;
+    // Kept on top of the shortest lead that made its frame, against a late
+    // wake-up and a compositor's frames that follow a little unevenly.
+    static constexpr int64_t kMargin = 750'000;
+    // A presentation this near the frame aimed at is that frame (a third of
+    // the period where that is less).
+    static constexpr int64_t kOnTheFrame = 3'000'000;
 
     void Report(const FrameReport& report);
 

@@ -29,6 +29,14 @@ FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore)
 // Closer than this to the stimulus's moment no report moves it any more.
 constexpr int64_t kSettleAhead = 2 * kNanosecondsPerMs;
 
+// Commits `lead` before `frame`, aimed at it (0: at none).
+bool CommitAhead(FrameGrid& grid, const FrameCompositor& compositor, int64_t frame, int64_t lead, int64_t aimedAt)
+{
+    compositor.sleepUntil(frame - lead);
+    grid.WokeLate(compositor.now() - (frame - lead));
+    return compositor.commitUnchanged(aimedAt);
+}
+
 }  // namespace
 
 int64_t FrameWakeAhead(const FrameGrid& grid) { return grid.Learnt() ? 200'000'000 : 600'000'000; }
@@ -48,21 +56,19 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             continue;
         }
         const FrameAim word = WordFrame(grid, std::max(now, notBefore));
-        // One commit for each frame before the stimulus's. Those that try a
-        // shorter lead may miss; the one just before the stimulus's frame must
-        // not, or an idle compositor would rest and start again off its grid.
-        int64_t lead = grid.ProbeLead();
-        int64_t probeFrame = grid.FrameAfter(now + lead);
-        if (probeFrame + grid.Period() >= word.aimedAt) {
-            lead = grid.Lead();
-            probeFrame = grid.FrameAfter(now + lead);
-        }
+        // Each frame before the stimulus's gets a commit with the stimulus's
+        // lead, which keeps the compositor drawing on its grid: one that
+        // missed a frame would let an idle compositor rest and start again off
+        // it. While the deadline is not found closely, a second commit tries a
+        // shorter lead: if it makes the frame the first is replaced unseen.
+        const int64_t frame = grid.FrameAfter(now + grid.Lead());
         // The grid moves a little with each report: a frame near the last one aimed at is that frame.
-        if (probeFrame < word.aimedAt && probeFrame > probed + grid.Period() / 2) {
-            compositor.sleepUntil(probeFrame - lead);
-            grid.WokeLate(compositor.now() - (probeFrame - lead));
-            if (!compositor.commitUnchanged(probeFrame)) return {end, 0};
-            probed = probeFrame;
+        if (frame < word.aimedAt - grid.Period() / 2 && frame > probed + grid.Period() / 2) {
+            const bool lastBefore = frame + grid.Period() > word.aimedAt - grid.Period() / 2;
+            const bool trying = !grid.Settled() && !lastBefore;
+            if (!CommitAhead(grid, compositor, frame, grid.Lead(), trying ? 0 : frame)) return {end, 0};
+            if (trying && !CommitAhead(grid, compositor, frame, grid.ProbeLead(), frame)) return {end, 0};
+            probed = frame;
             continue;
         }
         if (word.startAt - now > kSettleAhead) {
