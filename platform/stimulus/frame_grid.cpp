@@ -84,7 +84,11 @@ int64_t FrameGrid::FrameAfter(int64_t instant) const
 
 int64_t FrameGrid::Lead() const
 {
-    const int64_t late = *std::max_element(lateness_.begin(), lateness_.end());
+    // How late most wake-ups come: a rare one far later, on a busy machine,
+    // would hold every stimulus that much further ahead of its frame.
+    auto recent = lateness_;
+    std::nth_element(recent.begin(), recent.end() - 3, recent.end());
+    const int64_t late = std::min(*(recent.end() - 3), kLatenessHeld);
     return (made_ ? *made_ : period_) + kMargin + late;
 }
 

@@ -40,8 +40,10 @@ public:
     // How long before a frame the stimulus is committed: the shortest lead
     // known to make one, with the margin and how late the program has woken lately.
     int64_t Lead() const;
-    // A wake-up for a commit came this long after it was due.
+    // A wake-up for a commit came this long after it was due. The lead holds
+    // the third latest of the last 16, up to kLatenessHeld.
     void WokeLate(int64_t lateness);
+    static constexpr int64_t kLatenessHeld = 2'000'000;
     // The lead a commit that tells more should have: halfway between the
     // longest that missed and the shortest that made it.
     int64_t ProbeLead() const;

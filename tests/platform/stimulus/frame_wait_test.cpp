@@ -218,6 +218,23 @@ TEST(FrameWait, LateWakeUpsLengthenTheLead)
     }
 }
 
+// The lead holds how late most wake-ups come, not the rare one far later.
+TEST(FrameGrid, TheLeadHoldsTheUsualLatenessNotTheRareSpike)
+{
+    const auto leadAfter = [](std::vector<int64_t> lateness) {
+        FrameGrid grid;
+        grid.Report({500 * kMs - 8 * kMs, 500 * kMs, 500 * kMs, k60Hz, 30});
+        for (const int64_t late : lateness) grid.WokeLate(late);
+        return grid.Lead() - 8 * kMs - FrameGrid::kMargin;
+    };
+    std::vector<int64_t> usual(16, 100 * kUs);
+    EXPECT_EQ(leadAfter(usual), 100 * kUs);
+    usual[5] = 30 * kMs;
+    EXPECT_EQ(leadAfter(usual), 100 * kUs) << "one spike";
+    EXPECT_EQ(leadAfter(std::vector<int64_t>(16, 1500 * kUs)), 1500 * kUs);
+    EXPECT_EQ(leadAfter(std::vector<int64_t>(16, 9 * kMs)), FrameGrid::kLatenessHeld);
+}
+
 TEST(FrameGrid, ThePeriodIsHowTheFramesReallyFollowNotTheRefreshReported)
 {
     FrameGrid grid;
