@@ -182,41 +182,39 @@ TEST(FrameWait, WithNoSurfaceToCommitTheWaitEndsOnItsOwnLength)
     EXPECT_EQ(aim.aimedAt, 0);
 }
 
-// The compositor takes longer to draw from one trial on: the commits before
-// the stimulus find its new deadline, and the stimulus makes its frame still.
-TEST(FrameWait, ALaterDeadlineIsFoundBeforeTheStimulus)
-{
-    const Drawing d{"busy", k60Hz, k60Hz, 7 * kMs, true, 0};
-    SimulatedCompositor compositor(d);
-    FrameGrid grid;
-    const FrameCompositor frames = compositor.Interface(grid);
-    for (const int64_t deadline : {7 * kMs, 9500 * kUs, 9500 * kUs}) {
-        compositor.SetDeadline(deadline);
-        const int64_t end = (compositor.Now() + 3000 * kMs) / kMs * kMs;
-        compositor.SleepUntil(end - FrameWakeAhead(grid));
-        const FrameAim aim = EndOnAFrame(grid, frames, end);
-        EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt) << deadline / kUs << " µs";
-        EXPECT_GE(aim.aimedAt - aim.startAt, deadline);
-    }
-}
+// From one trial on the compositor takes longer to draw, or the program wakes
+// later than the margin: the commits before the stimulus find the new lead,
+// and the stimulus makes its frame still.
+struct Change {
+    const char* name;
+    std::vector<int64_t> deadlines, lateness;  // one of each a trial
+};
 
-// Wake-ups later than the margin would make the stimulus miss its frame: the
-// commits before it see how late they come, and the lead grows by as much.
-TEST(FrameWait, LateWakeUpsLengthenTheLead)
+class AChange : public ::testing::TestWithParam<Change> {};
+
+TEST_P(AChange, IsFoundBeforeTheStimulus)
 {
     const Drawing d{"busy", k60Hz, k60Hz, 7 * kMs, true, 0};
     SimulatedCompositor compositor(d);
     FrameGrid grid;
     const FrameCompositor frames = compositor.Interface(grid);
-    for (const int64_t late : {20 * kUs, 2 * kMs, 2 * kMs}) {
+    for (size_t trial = 0; trial < GetParam().deadlines.size(); ++trial) {
+        SCOPED_TRACE(trial);
+        const int64_t deadline = GetParam().deadlines[trial], late = GetParam().lateness[trial];
+        compositor.SetDeadline(deadline);
         compositor.SetLateness(late);
         const int64_t end = (compositor.Now() + 3000 * kMs) / kMs * kMs;
         compositor.SleepUntil(end - FrameWakeAhead(grid));
         const FrameAim aim = EndOnAFrame(grid, frames, end);
-        EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt) << late / kUs << " µs late";
-        EXPECT_GE(aim.aimedAt - aim.startAt, d.deadline + late);
+        EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt);
+        EXPECT_GE(aim.aimedAt - aim.startAt, deadline + late);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, AChange, ::testing::Values(
+    Change{"ALaterDeadline", {7 * kMs, 9500 * kUs, 9500 * kUs}, {20 * kUs, 20 * kUs, 20 * kUs}},
+    Change{"LateWakeUps", {7 * kMs, 7 * kMs, 7 * kMs}, {20 * kUs, 2 * kMs, 2 * kMs}}),
+    CaseName());
 
 // The lead holds how late most wake-ups come, not the rare one far later.
 TEST(FrameGrid, TheLeadHoldsTheUsualLatenessNotTheRareSpike)
