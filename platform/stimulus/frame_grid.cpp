@@ -25,12 +25,11 @@ void FrameGrid::Report(const FrameReport& r)
         return;
     }
     // The period as the frames really follow: a nested compositor's may be
-    // longer than the refresh it reports.
     // longer than the refresh it reports. Frames counted across a rest of the
-    // compositor's are no period: it is taken only near the refresh.
+    // compositor's are no period: it is taken only near the refresh. Without
+    // a frame counter, two frames so near are taken for neighbours.
     int64_t period = Plausible(period_) ? period_ : r.refresh;
     if (anchor_ > 0 && r.presented > anchor_) {
-        // Without a frame counter, frames no further apart than this are taken for neighbours.
         const bool counted = r.sequence > anchorSequence_ && anchorSequence_ > 0;
         const int64_t measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
         const int64_t expected = Plausible(r.refresh) ? r.refresh : period_;
