@@ -21,7 +21,7 @@ void FrameGrid::Report(const FrameReport& r)
     // A commit not shown was replaced by the next before a frame took it: it
     // missed the frame it was meant for.
     if (r.presented <= 0) {
-        if (r.aimedAt > 0) Missed(r.aimedAt - r.committed, r.aimedAt);
+        if (r.aimedAt > 0) Missed(r.aimedAt - r.committed);
         return;
     }
     // The period as the frames really follow: a nested compositor's may be
@@ -33,7 +33,11 @@ void FrameGrid::Report(const FrameReport& r)
         const bool counted = r.sequence > anchorSequence_ && anchorSequence_ > 0;
         const int64_t measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
         const int64_t expected = Plausible(r.refresh) ? r.refresh : period_;
-        if (Plausible(measured) && std::abs(measured - expected) <= expected / 4) period = measured;
+        // Averaged once measured: a nested compositor's frames follow unevenly.
+        if (Plausible(measured) && std::abs(measured - expected) <= expected / 4) {
+            period = periodMeasured_ ? period_ + (measured - period_) / 4 : measured;
+            periodMeasured_ = true;
+        }
     }
     if (r.presented >= anchor_) {
         anchor_ = r.presented;
@@ -47,22 +51,18 @@ void FrameGrid::Report(const FrameReport& r)
     const int64_t aimedLead = r.aimedAt - r.committed;
     const int64_t near = std::min(kOnTheFrame, period_ / 3);
     if (r.presented < r.aimedAt - near) return;  // the grid was off
-    lastAimedAt_ = r.aimedAt;
-    lastMade_ = r.presented - r.aimedAt <= near;
-    if (lastMade_) {
+    if (r.presented - r.aimedAt <= near) {
         // The commit was in its frame that long before the presentation.
         const int64_t lead = std::max<int64_t>(r.presented - r.committed, 0);
         made_ = made_ ? std::min(*made_, lead) : lead;
         if (missed_ >= *made_) missed_ = std::max<int64_t>(*made_ - kResolution, 0);
     } else {
-        Missed(aimedLead, r.aimedAt);
+        Missed(aimedLead);
     }
 }
 
-void FrameGrid::Missed(int64_t lead, int64_t aimedAt)
+void FrameGrid::Missed(int64_t lead)
 {
-    lastAimedAt_ = aimedAt;
-    lastMade_ = false;
     missed_ = std::max(missed_, lead);
     // A compositor that got slower, or a wake-up that came late: what made
     // it before is doubted, and found again between the miss and a frame.
@@ -104,11 +104,5 @@ int64_t FrameGrid::ProbeLead() const
 }
 
 void FrameGrid::Reconsider() { missed_ = std::max<int64_t>(missed_ - kReconsidered, 0); }
-
-std::optional<bool> FrameGrid::MadeIt(int64_t aimedAt) const
-{
-    if (aimedAt <= 0 || aimedAt != lastAimedAt_) return std::nullopt;
-    return lastMade_;
-}
 
 bool FrameGrid::Settled() const { return made_ && *made_ - missed_ <= kResolution; }

@@ -47,8 +47,6 @@ public:
     // The lead a commit that tells more should have: halfway between the
     // longest that missed and the shortest that made it.
     int64_t ProbeLead() const;
-    // Whether the commit aimed at `aimedAt` made that frame; nullopt until its report came.
-    std::optional<bool> MadeIt(int64_t aimedAt) const;
     // Whether some lead is known to make a frame.
     bool Learnt() const { return made_.has_value(); }
     // Whether the leads are known to within the resolution.
@@ -59,15 +57,14 @@ public:
     void Reconsider();
 
 private:
-    void Missed(int64_t lead, int64_t aimedAt);
+    void Missed(int64_t lead);
 
     int64_t anchor_ = 0;  // the last presentation
     uint64_t anchorSequence_ = 0;
     int64_t period_ = 0;
+    bool periodMeasured_ = false;  // from frames, not only reported
     std::optional<int64_t> made_;  // the shortest lead that made its frame
     int64_t missed_ = 0;           // the longest that missed it
     std::array<int64_t, 16> lateness_{};  // the last wake-ups'
     size_t nextLateness_ = 0;
-    int64_t lastAimedAt_ = 0;      // the last report on an aimed commit, and whether it made it
-    bool lastMade_ = false;
 };

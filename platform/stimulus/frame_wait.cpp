@@ -4,7 +4,6 @@
 #include "stimulus/frame_wait.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "stimulus/clock.h"
 
@@ -47,7 +46,6 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
     // The first commit wakes an idle compositor; its report gives the grid.
     if (!compositor.commitUnchanged(0)) return {end, 0};
     int64_t probed = 0;  // the last frame a commit was aimed at
-    int64_t notBefore = end;
     for (;;) {
         const int64_t now = compositor.now();
         if (!grid.Known(now)) {
@@ -55,7 +53,7 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             compositor.sleepUntil(std::min(end, now + kNanosecondsPerMs));
             continue;
         }
-        const FrameAim word = WordFrame(grid, std::max(now, notBefore));
+        const FrameAim word = WordFrame(grid, std::max(now, end));
         // Each frame before the stimulus's gets a commit with the stimulus's
         // lead, which keeps the compositor drawing on its grid: one that
         // missed a frame would let an idle compositor rest and start again off
@@ -64,6 +62,12 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
         const int64_t frame = grid.FrameAfter(now + grid.Lead());
         // The grid moves a little with each report: a frame near the last one aimed at is that frame.
         if (frame < word.aimedAt - grid.Period() / 2 && frame > probed + grid.Period() / 2) {
+            // Aimed from the latest report: a frame predicted further ahead
+            // carries the unevenness of each frame between.
+            if (frame - grid.Lead() - now > kSettleAhead) {
+                compositor.sleepUntil(frame - grid.Lead() - kSettleAhead);
+                continue;
+            }
             const bool lastBefore = frame + grid.Period() > word.aimedAt - grid.Period() / 2;
             const bool trying = !grid.Settled() && !lastBefore;
             if (!CommitAhead(grid, compositor, frame, grid.Lead(), trying ? 0 : frame)) return {end, 0};
@@ -73,15 +77,6 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
         }
         if (word.startAt - now > kSettleAhead) {
             compositor.sleepUntil(std::min(word.startAt - kSettleAhead, now + kNanosecondsPerMs));
-            continue;
-        }
-        // The commit just before, with the stimulus's lead, missed its frame or
-        // is not reported yet: the compositor got slower. Once, the stimulus
-        // waits a frame more, for the lead to be found again.
-        const int64_t before = word.aimedAt - grid.Period();
-        if (notBefore == end && probed > 0 && std::abs(probed - before) < grid.Period() / 2 &&
-            grid.MadeIt(probed) != true) {
-            notBefore = word.startAt + kNanosecondsPerMs;
             continue;
         }
         compositor.sleepUntil(word.startAt);
