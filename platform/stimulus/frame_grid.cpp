@@ -18,11 +18,18 @@ bool Plausible(int64_t period) { return period >= kShortestPeriod && period <= k
 
 void FrameGrid::Report(const FrameReport& r)
 {
+    // An idle compositor that rested starts its frames anew, off the grid
+    // before: a commit aimed on the old grid was aimed at no frame at all.
+    const bool aimedAtNoFrame = r.committed < regridded_;
     // A commit not shown was replaced by the next before a frame took it: it
     // missed the frame it was meant for.
     if (r.presented <= 0) {
-        if (r.aimedAt > 0) Missed(r.aimedAt - r.committed);
+        if (r.aimedAt > 0 && !aimedAtNoFrame) Missed(r.aimedAt - r.committed);
         return;
+    }
+    if (anchor_ > 0 && Plausible(period_) && r.presented > anchor_) {
+        const int64_t phase = (r.presented - anchor_) % period_;
+        if (std::min(phase, period_ - phase) > Near()) regridded_ = r.presented;
     }
     // The period as the frames really follow: a nested compositor's may be
     // longer than the refresh it reports. Frames counted across a rest of the
@@ -44,12 +51,12 @@ void FrameGrid::Report(const FrameReport& r)
         anchorSequence_ = r.sequence;
     }
     if (Plausible(period)) period_ = period;
-    if (r.aimedAt <= 0 || period_ <= 0) return;
+    if (r.aimedAt <= 0 || period_ <= 0 || aimedAtNoFrame) return;
 
     // Near its aim it made that frame. Later it missed it, though an idle
     // compositor that it found resting starts a frame for it off the grid.
     const int64_t aimedLead = r.aimedAt - r.committed;
-    const int64_t near = std::min(kOnTheFrame, period_ / 3);
+    const int64_t near = Near();
     if (r.presented < r.aimedAt - near) return;  // the grid was off
     if (r.presented - r.aimedAt <= near) {
         // The commit was in its frame that long before the presentation.
@@ -68,6 +75,8 @@ void FrameGrid::Missed(int64_t lead)
     // it before is doubted, and found again between the miss and a frame.
     if (made_ && *made_ <= missed_) made_.reset();
 }
+
+int64_t FrameGrid::Near() const { return std::min(kOnTheFrame, period_ / 3); }
 
 bool FrameGrid::Known(int64_t now) const
 {

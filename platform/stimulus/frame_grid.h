@@ -58,11 +58,13 @@ public:
 
 private:
     void Missed(int64_t lead);
+    int64_t Near() const;
 
     int64_t anchor_ = 0;  // the last presentation
     uint64_t anchorSequence_ = 0;
     int64_t period_ = 0;
     bool periodMeasured_ = false;  // from frames, not only reported
+    int64_t regridded_ = 0;        // the first frame off the grid before it
     std::optional<int64_t> made_;  // the shortest lead that made its frame
     int64_t missed_ = 0;           // the longest that missed it
     std::array<int64_t, 16> lateness_{};  // the last wake-ups'

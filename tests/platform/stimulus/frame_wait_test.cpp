@@ -278,6 +278,22 @@ TEST(FrameGrid, ACommitNeverShownMissedItsFrame)
     EXPECT_EQ(grid.ProbeLead(), 7500 * kUs) << "between the 6 ms that missed and the 9 that made it";
 }
 
+// A commit came late, the idle compositor had nothing to draw and rested; the
+// commit started a frame off the grid. The next commit, aimed on the old grid
+// before that frame was reported, was aimed at no frame: it says nothing of
+// the deadline, and the stimulus keeps its lead.
+TEST(FrameGrid, ACommitAimedOnTheGridBeforeACompositorRestedIsNoMiss)
+{
+    FrameGrid grid;
+    const int64_t frame = 500 * kMs;
+    grid.Report({frame - 9 * kMs, frame, frame, k60Hz, 30});
+    grid.Report({frame + k60Hz - 9 * kMs, frame + k60Hz, frame + k60Hz, k60Hz, 31});
+    const int64_t offTheGrid = frame + 2 * k60Hz + 8 * kMs;
+    grid.Report({frame + 2 * k60Hz - 6 * kMs, frame + 2 * k60Hz, offTheGrid, k60Hz, 32});
+    grid.Report({offTheGrid - 1 * kMs, frame + 3 * k60Hz, offTheGrid + k60Hz, k60Hz, 33});
+    EXPECT_EQ(grid.Lead(), 9 * kMs + FrameGrid::kMargin);
+}
+
 TEST(FrameGrid, IsUnknownWithoutAPlausiblePeriodOrWhenItsLastFrameIsOld)
 {
     FrameGrid grid;
