@@ -18,18 +18,17 @@ bool Plausible(int64_t period) { return period >= kShortestPeriod && period <= k
 
 void FrameGrid::Report(const FrameReport& r)
 {
-    // An idle compositor that rested starts its frames anew, off the grid
-    // before: a commit aimed on the old grid was aimed at no frame at all.
-    const bool aimedAtNoFrame = r.committed < regridded_;
+    // A commit aimed at a frame the grid does not hold was aimed on one gone
+    // by: an idle compositor that rested starts its frames anew, and a period
+    // not yet measured is only the refresh reported. It tells nothing of the
+    // deadline. Before any grid nothing says so.
+    const bool known = anchor_ > 0 && Plausible(period_);
+    const bool aimed = r.aimedAt > 0 && (!known || OnTheGrid(r.aimedAt));
     // A commit not shown was replaced by the next before a frame took it: it
     // missed the frame it was meant for.
     if (r.presented <= 0) {
-        if (r.aimedAt > 0 && !aimedAtNoFrame) Missed(r.aimedAt - r.committed);
+        if (aimed) Missed(r.aimedAt - r.committed);
         return;
-    }
-    if (anchor_ > 0 && Plausible(period_) && r.presented > anchor_) {
-        const int64_t phase = (r.presented - anchor_) % period_;
-        if (std::min(phase, period_ - phase) > Near()) regridded_ = r.presented;
     }
     // The period as the frames really follow: a nested compositor's may be
     // longer than the refresh it reports. Frames counted across a rest of the
@@ -51,7 +50,7 @@ void FrameGrid::Report(const FrameReport& r)
         anchorSequence_ = r.sequence;
     }
     if (Plausible(period)) period_ = period;
-    if (r.aimedAt <= 0 || period_ <= 0 || aimedAtNoFrame) return;
+    if (!aimed || period_ <= 0) return;
 
     // Near its aim it made that frame. Later it missed it, though an idle
     // compositor that it found resting starts a frame for it off the grid.
@@ -77,6 +76,12 @@ void FrameGrid::Missed(int64_t lead)
 }
 
 int64_t FrameGrid::Near() const { return std::min(kOnTheFrame, period_ / 3); }
+
+bool FrameGrid::OnTheGrid(int64_t instant) const
+{
+    const int64_t phase = ((instant - anchor_) % period_ + period_) % period_;
+    return std::min(phase, period_ - phase) <= Near();
+}
 
 bool FrameGrid::Known(int64_t now) const
 {

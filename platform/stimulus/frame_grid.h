@@ -26,9 +26,9 @@ public:
     // Kept on top of the shortest lead that made its frame, against a late
     // wake-up and a compositor's frames that follow a little unevenly.
     static constexpr int64_t kMargin = 750'000;
-    // A presentation this near the frame aimed at is that frame (a third of
-    // the period where that is less).
-    static constexpr int64_t kOnTheFrame = 3'000'000;
+    // A presentation this near the frame aimed at is that frame, though a
+    // busy compositor's may come late (a third of the period where that is less).
+    static constexpr int64_t kOnTheFrame = 5'000'000;
 
     void Report(const FrameReport& report);
 
@@ -59,12 +59,12 @@ public:
 private:
     void Missed(int64_t lead);
     int64_t Near() const;
+    bool OnTheGrid(int64_t instant) const;
 
     int64_t anchor_ = 0;  // the last presentation
     uint64_t anchorSequence_ = 0;
     int64_t period_ = 0;
     bool periodMeasured_ = false;  // from frames, not only reported
-    int64_t regridded_ = 0;        // the first frame off the grid before it
     std::optional<int64_t> made_;  // the shortest lead that made its frame
     int64_t missed_ = 0;           // the longest that missed it
     std::array<int64_t, 16> lateness_{};  // the last wake-ups'

@@ -278,21 +278,41 @@ TEST(FrameGrid, ACommitNeverShownMissedItsFrame)
     EXPECT_EQ(grid.ProbeLead(), 7500 * kUs) << "between the 6 ms that missed and the 9 that made it";
 }
 
-// A commit came late, the idle compositor had nothing to draw and rested; the
-// commit started a frame off the grid. The next commit, aimed on the old grid
-// before that frame was reported, was aimed at no frame: it says nothing of
-// the deadline, and the stimulus keeps its lead.
-TEST(FrameGrid, ACommitAimedOnTheGridBeforeACompositorRestedIsNoMiss)
+// Reports that look like a miss and are none: the stimulus keeps the lead
+// that made a frame (9 ms, from a first report at 500 ms on a 60 Hz grid).
+struct NoMiss {
+    const char* name;
+    std::vector<FrameReport> reports;
+};
+
+class NoMissAfter : public ::testing::TestWithParam<NoMiss> {};
+
+TEST_P(NoMissAfter, TheStimulusKeepsItsLead)
 {
     FrameGrid grid;
-    const int64_t frame = 500 * kMs;
-    grid.Report({frame - 9 * kMs, frame, frame, k60Hz, 30});
-    grid.Report({frame + k60Hz - 9 * kMs, frame + k60Hz, frame + k60Hz, k60Hz, 31});
-    const int64_t offTheGrid = frame + 2 * k60Hz + 8 * kMs;
-    grid.Report({frame + 2 * k60Hz - 6 * kMs, frame + 2 * k60Hz, offTheGrid, k60Hz, 32});
-    grid.Report({offTheGrid - 1 * kMs, frame + 3 * k60Hz, offTheGrid + k60Hz, k60Hz, 33});
+    grid.Report({500 * kMs - 9 * kMs, 500 * kMs, 500 * kMs, k60Hz, 30});
+    for (const FrameReport& report : GetParam().reports) grid.Report(report);
     EXPECT_EQ(grid.Lead(), 9 * kMs + FrameGrid::kMargin);
 }
+
+constexpr int64_t kFrame = 500 * kMs;
+constexpr int64_t kOffTheGrid = kFrame + 2 * k60Hz + 8 * kMs;
+constexpr int64_t kNested = 19'500 * kUs;
+
+INSTANTIATE_TEST_SUITE_P(Reports, NoMissAfter, ::testing::Values(
+    // A commit came late, the idle compositor had nothing to draw and rested, and
+    // the commit started a frame off the grid. The next, aimed on the old grid
+    // before that frame was reported, was aimed at no frame.
+    NoMiss{"ACompositorThatRested", {{kFrame + k60Hz - 9 * kMs, kFrame + k60Hz, kFrame + k60Hz, k60Hz, 31},
+                                     {kFrame + 2 * k60Hz - 6 * kMs, kFrame + 2 * k60Hz, kOffTheGrid, k60Hz, 32},
+                                     {kOffTheGrid - 1 * kMs, kFrame + 3 * k60Hz, kOffTheGrid + k60Hz, k60Hz, 33}}},
+    // A busy compositor drew the frame late.
+    NoMiss{"AFrameShownLate", {{kFrame + k60Hz - 9 * kMs, kFrame + k60Hz, kFrame + k60Hz + 3200 * kUs, k60Hz, 31}}},
+    // The frames follow every 19.5 ms, not the refresh reported; a commit aimed
+    // on the refresh before the period was measured was aimed at no frame.
+    NoMiss{"AnAimOnTheRefreshReported", {{kFrame + 2 * kMs, 0, kFrame + kNested, k60Hz, 31},
+                                         {kFrame + 2 * k60Hz - 12 * kMs, kFrame + 2 * k60Hz, kFrame + 2 * kNested, k60Hz, 32}}}),
+    CaseName());
 
 TEST(FrameGrid, IsUnknownWithoutAPlausiblePeriodOrWhenItsLastFrameIsOld)
 {
