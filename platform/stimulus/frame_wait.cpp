@@ -12,8 +12,10 @@ namespace {
 int64_t DownToMillisecond(int64_t instant) { return instant / kNanosecondsPerMs * kNanosecondsPerMs; }
 
 // The stimulus's frame: the first whose commit moment, on a whole millisecond
-// as the timer's start must be, is at or after both instants.
-FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore)
+// as the timer's start must be, is at or after `notBefore`. A lead that grew
+// late in the wait (a miss) could put that moment more than a period past the
+// wait's `end`; the timer then starts a period after it, with the frame that takes it.
+FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore, int64_t end)
 {
     FrameAim aim;
     aim.aimedAt = grid.FrameAfter(notBefore + grid.Lead());
@@ -21,6 +23,11 @@ FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore)
     while (aim.startAt < notBefore) {
         aim.aimedAt += grid.Period();
         aim.startAt = DownToMillisecond(aim.aimedAt - grid.Lead());
+    }
+    const int64_t latest = DownToMillisecond(end + grid.Period());
+    if (aim.startAt > latest && latest >= notBefore) {
+        aim.startAt = latest;
+        aim.aimedAt = grid.FrameAfter(latest + grid.Lead());
     }
     return aim;
 }
@@ -53,7 +60,7 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             compositor.sleepUntil(std::min(end, now + kNanosecondsPerMs));
             continue;
         }
-        const FrameAim word = WordFrame(grid, std::max(now, end));
+        const FrameAim word = WordFrame(grid, std::max(now, end), end);
         // Each frame before the stimulus's gets a commit with the stimulus's
         // lead, which keeps the compositor drawing on its grid: one that
         // missed a frame would let an idle compositor rest and start again off

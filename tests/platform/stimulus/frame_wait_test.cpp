@@ -222,6 +222,7 @@ TEST_P(AChange, IsFoundBeforeTheStimulus)
         const FrameAim aim = EndOnAFrame(grid, frames, end);
         EXPECT_EQ(compositor.CommitStimulus(aim.aimedAt), aim.aimedAt);
         EXPECT_GE(aim.aimedAt - aim.startAt, deadline + late);
+        EXPECT_LE(aim.startAt - end, d.period) << "at most a frame longer";
     }
 }
 
