@@ -14,7 +14,7 @@ int64_t DownToMillisecond(int64_t instant) { return instant / kNanosecondsPerMs 
 // The stimulus's frame: the first whose commit moment, on a whole millisecond
 // as the timer's start must be, is at or after `notBefore`. A lead that grew
 // late in the wait (a miss) could put that moment more than a period past the
-// wait's `end`; the timer then starts a period after it, with the frame that takes it.
+// wait's `end`; the timer then starts a period after `end`, with the frame that takes it.
 FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore, int64_t end)
 {
     FrameAim aim;

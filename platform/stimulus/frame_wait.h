@@ -32,7 +32,7 @@ struct FrameAim {
 
 // Called FrameWakeAhead() before `end` (a whole millisecond). Returns at the
 // first moment at or after `end` that is just ahead of a frame's deadline, at
-// most about one frame later; at `end` itself where no frame is known. Until
+// most one period later; at `end` itself where no frame is known. Until
 // then it commits once a frame, which keeps an idle compositor drawing and
 // tells `grid` the deadline.
 FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end);

@@ -12,7 +12,7 @@
 // whole millisecond of CLOCK_MONOTONIC, at most one after `milliseconds`: the
 // timer that starts then counts from that millisecond. On a compositor that
 // reports its frames it ends, on a whole millisecond still, just ahead of the
-// first frame's deadline after that (stimulus_frames.h): about a frame more at most.
+// first frame's deadline after that (stimulus_frames.h): a frame more at most.
 void Sleep(uint32_t milliseconds);
 
 // When the last wait began (CLOCK_MONOTONIC, ns); 0 before the first. A key

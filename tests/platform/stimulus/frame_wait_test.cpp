@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "stimulus/clock.h"
@@ -101,8 +102,7 @@ private:
     int64_t Unevenness()
     {
         if (d_.uneven == 0) return 0;
-        random_ = random_ * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<int64_t>((random_ >> 33) % static_cast<uint64_t>(2 * d_.uneven + 1)) - d_.uneven;
+        return static_cast<int64_t>(random_() % static_cast<uint64_t>(2 * d_.uneven + 1)) - d_.uneven;
     }
 
     bool Commit(int64_t aimedAt)
@@ -122,7 +122,7 @@ private:
     bool running_ = d_.busy;
     int64_t nextFrame_ = 0;
     uint64_t sequence_ = 1;
-    uint64_t random_ = 1;
+    std::minstd_rand random_;
     int64_t lateness_ = 20 * kUs;
     std::vector<std::pair<int64_t, int64_t>> commits_;  // when, aimed at
     std::vector<size_t> pending_;
