@@ -48,6 +48,15 @@ struct DesktopCase {
 const char kTitle[] = "Dorur edederuv";
 const char kBoxTitle[] = "Trovak";
 
+// How long a nested desktop may take to show a change or pass an input on: it
+// draws in software, and beside other tests a frame has taken seconds. Only a
+// failing test waits this out.
+constexpr auto kSlowDesktop = 20s;
+
+// The wait lasts at least 3 s from the click's handler: a picture seen sooner
+// after the click cannot hold the word yet.
+constexpr auto kSurelyWithinTheWait = 2500ms;
+
 // The compositor's output at the top left of a screen 100 pixels larger, so
 // that the pointer can leave it and come back.
 std::string ScreenFor(Compositor compositor, int scale)
@@ -140,9 +149,9 @@ protected:
             const auto now = seen();
             const int movesBefore = now ? now->moves : -1;
             person.MoveTo(atX * scale - 3, atY * scale - 3);
-            if (!WaitUntil([&] { return (before = seen()) && before->moves > movesBefore; }, 1s, 10ms)) continue;
+            if (!WaitUntil([&] { return (before = seen()) && before->moves > movesBefore; }, 5s, 10ms)) continue;
             person.MoveTo(atX * scale, atY * scale);
-            if (!WaitUntil([&] { return (spot = seen()) && spot->moves > before->moves; }, 1s, 10ms)) continue;
+            if (!WaitUntil([&] { return (spot = seen()) && spot->moves > before->moves; }, 5s, 10ms)) continue;
             found = spot->geometryWidth > 0 && std::abs(spot->pointerX - before->pointerX - 3.0 / scale) < 0.01 &&
                     std::abs(spot->pointerY - before->pointerY - 3.0 / scale) < 0.01;
         }
@@ -256,7 +265,7 @@ protected:
         const auto around = [&] { return person.Grab(DefaultRootWindow(screen.Connection()), x - 4, y - 4, 9, 9); };
         const auto unlit = around();
         person.MoveTo(x, y);
-        EXPECT_TRUE(WaitUntil([&] { return lightsUp ? around() != unlit : PointerSeenAt(x, y, title); }, 3s, 10ms))
+        EXPECT_TRUE(WaitUntil([&] { return lightsUp ? around() != unlit : PointerSeenAt(x, y, title); }, kSlowDesktop, 10ms))
             << "the pointer never reached " << x << "," << y << " on " << desktop->Name();
         person.Click();
     }
@@ -267,10 +276,11 @@ protected:
     // "Testuj", and the wait begun: the panel gone. The pointer stays on the
     // button until then, since a busy mutter takes the button's release where
     // the pointer is by the time it gets to it; the pointer's own picture
-    // there is left out of the look.
-    bool StartTheWait(const OutputArea& content) const
+    // there is left out of the look. Returns how long after the click the panel went.
+    std::optional<std::chrono::milliseconds> StartTheWait(const OutputArea& content) const
     {
         Click(content, layout::kTestuj);
+        const auto clicked = std::chrono::steady_clock::now();
         const double s = Shown(content);
         const int pointerX = content.left + int(std::lround(layout::kTestuj.x * s)),
                   pointerY = content.top + int(std::lround(layout::kTestuj.y * s));
@@ -289,10 +299,11 @@ protected:
                     if (!underThePointer && IsDark(pixels[static_cast<size_t>(y * width + x)])) return (looks = 0) > 0;
                 }
             return ++looks >= 2;
-        }, 3s, 5ms);
+        }, kSlowDesktop, 5ms);
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked);
         PointerAside(content);
         if (!begun) Save("the-wait-did-not-begin");
-        return begun;
+        return begun ? std::optional(after) : std::nullopt;
     }
 
     // Dismisses every message box with Enter, as a person would; returns how many.
@@ -308,10 +319,11 @@ protected:
                    .at(0) == 0xFFFFFFu;
     }
 
-    // Dismisses every message box of a trial with Enter, as a person would, until
-    // the trial is over: no box open and the panel back, or the chart after a
-    // series' last trial. Returns how many.
-    int DismissBoxes(const OutputArea& content, bool chartAfter = false) const
+    // Dismisses a trial's message boxes with Enter, as a person would: the
+    // expected ones, each waited for however slow the desktop is, and any more
+    // that come before the trial is over (no box open and the panel back, or the
+    // chart after a series' last trial). Returns how many.
+    int DismissBoxes(const OutputArea& content, int expected, bool chartAfter = false) const
     {
         // Over five looks in a row: the picture of a box just closed may stay a frame or two.
         int overLooks = 0;
@@ -330,10 +342,13 @@ protected:
             std::vector<std::string> boxes;
             bool ended = false;
             overLooks = 0;
-            if (!WaitUntil([&] { return !(boxes = OpenBoxes()).empty() || (ended = over()); }, 10s, 100ms) || ended) {
+            const bool more = dismissed < expected;
+            if (!WaitUntil([&] { return !(boxes = OpenBoxes()).empty() || (!more && (ended = over())); }, kSlowDesktop,
+                           100ms) ||
+                ended) {
                 return dismissed;
             }
-            if (!WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, 5s, 20ms)) {
+            if (!WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) {
                 Save("box-without-keyboard");
                 ADD_FAILURE() << "the box never has the keyboard";
                 return dismissed;
@@ -346,7 +361,7 @@ protected:
             bool closed = false;
             for (int press = 1; press <= presses && !closed; ++press) {
                 person.PressKey(XK_Return);
-                closed = WaitUntil(gone, press < presses ? 1s : 10s, 50ms);
+                closed = WaitUntil(gone, press < presses ? 1s : kSlowDesktop, 50ms);
             }
             if (!closed) {
                 Save("box-stays");
@@ -359,15 +374,22 @@ protected:
     }
 
     // "Testuj", the wait, the word, Space a moment after it; the panel must be
-    // gone before the word and the word shown at once.
+    // gone before the word and the word shown at once. A desktop slower than the
+    // wait's first 2.5 s to show the panel gone leaves that order unjudged.
     void RunVisualTrial(const OutputArea& content) const
     {
-        ASSERT_TRUE(StartTheWait(content)) << "the panel is still seen";
-        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(content, layout::kPanel1) == 0; }, 1s, 5ms))
+        const auto begun = StartTheWait(content);
+        ASSERT_TRUE(begun) << "the panel is still seen";
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(content, layout::kPanel1) == 0; }, kSlowDesktop, 5ms))
             << "the pointer is still seen over the panel";
-        if (DarkPixels(content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
-        EXPECT_EQ(DarkPixels(content, layout::kLabel1), 0) << "the panel went only with the word";
-        const bool word = WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 150; }, 5s, 1ms);
+        if (*begun < kSurelyWithinTheWait) {
+            if (DarkPixels(content, layout::kLabel1) != 0) Save("panel-went-with-the-word");
+            EXPECT_EQ(DarkPixels(content, layout::kLabel1), 0) << "the panel went only with the word";
+        } else {
+            std::fprintf(stderr, "the panel went %lld ms after the click: its order with the word not judged\n",
+                         static_cast<long long>(begun->count()));
+        }
+        const bool word = WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 150; }, 5s + kSlowDesktop, 1ms);
         if (!word) Save("no-word");
         const std::string said = ReadBytes(log);
         ASSERT_TRUE(word) << "no word at " << content.left << "," << content.top << "; the program last said: "
@@ -446,9 +468,9 @@ TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     EXPECT_EQ(content->height, layout::kClientHeight);
     RunVisualTrial(*content);
     Save("word");  // it stays while the time is shown
-    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
-    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, 2s)) << "the word stays";
-    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, 2s)) << "no panel again";
+    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the first best";
+    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) == 0; }, kSlowDesktop)) << "the word stays";
+    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, kSlowDesktop)) << "no panel again";
 
     ClickCloseBox(*content);
     const auto status = program->WaitForExit(10s);
@@ -469,10 +491,13 @@ TEST_P(OnEveryDesktop, SpaceDuringTheWaitCountsNoTick)
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
-    ASSERT_TRUE(StartTheWait(*content)) << "the wait did not begin";
+    const auto begun = StartTheWait(*content);
+    ASSERT_TRUE(begun) << "the wait did not begin";
+    if (*begun >= kSurelyWithinTheWait)
+        GTEST_SKIP() << "the desktop showed the wait begun " << begun->count() << " ms after the click";
     person.PressKey(XK_space);
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 7s, 1ms)) << "no word";
-    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s + kSlowDesktop, 1ms)) << "no word";
+    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the first best";
     program->Signal(SIGTERM);  // a session's end saves the best time, as a close does
     ASSERT_TRUE(program->WaitForExit(10s));
     EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
@@ -486,7 +511,7 @@ TEST_P(OnEveryDesktop, TheCompositorGoneAfterANewBestLeavesItSaved)
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
     RunVisualTrial(*content);
-    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the new best";
+    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the new best";
     desktop->Kill();
     const auto status = program->WaitForExit(15s);
     ASSERT_TRUE(status) << "still running without its compositor";
@@ -519,7 +544,7 @@ TEST_P(OnWestonNatively, TheWordIsPresentedInTheFrameItAimedAt)
     ASSERT_TRUE(content);
     RunVisualTrial(*content);
     // The layer takes the report on the word as it takes the word away, with the boxes.
-    EXPECT_EQ(DismissBoxes(*content), 2) << "the time and the first best";
+    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the first best";
     // The word's commit is the one whose buffer is not the clear one of the commits before it.
     std::vector<CommitReport> frames;
     const auto word = [&]() -> std::optional<size_t> {
@@ -531,7 +556,7 @@ TEST_P(OnWestonNatively, TheWordIsPresentedInTheFrameItAimedAt)
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(WaitUntil([&] { return word().has_value(); }, 5s)) << "no report on the word's commit";
+    ASSERT_TRUE(WaitUntil([&] { return word().has_value(); }, 5s + kSlowDesktop)) << "no report on the word's commit";
     const size_t w = *word();
     // The frames before it, as they follow on this output: weston nested in X
     // draws a little slower than its refresh. A commit replaced within a frame is not shown.
@@ -561,7 +586,7 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
     RunVisualTrial(*content);
-    ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, 3s, 20ms)) << "no box";
+    ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 20ms)) << "no box";
     const int middleX = content->left + content->width / 2;
     std::optional<OutputArea> box;
     for (const int y : {content->top + content->height / 2, content->top + content->height / 3}) {
@@ -573,7 +598,7 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
     EXPECT_NEAR(box->left + box->width / 2, middleX, 2);
     EXPECT_GE(box->top, content->top);
     EXPECT_LE(box->top + box->height, content->top + content->height);
-    EXPECT_EQ(DismissBoxes(*content), 2);
+    EXPECT_EQ(DismissBoxes(*content, 2), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,
@@ -590,6 +615,8 @@ protected:
 
 TEST_P(AtTwoHundredPercent, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
 {
+    // Bests no trial beats: each trial's boxes are known, and none is waited out.
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
@@ -601,17 +628,19 @@ TEST_P(AtTwoHundredPercent, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
     for (int trial = 1; trial <= 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         RunVisualTrial(*content);
-        EXPECT_GE(DismissBoxes(*content, trial == 5), trial == 5 ? 2 : 1);
+        // "Čas", and after the fifth "Priemer".
+        const int boxes = trial == 5 ? 2 : 1;
+        EXPECT_EQ(DismissBoxes(*content, boxes, trial == 5), boxes);
     }
     const auto white = [&](int x, int y) {
         return person.Grab(DefaultRootWindow(screen.Connection()), content->left + int(x * shown),
                            content->top + int(y * shown), 1, 1).at(0) == 0xFFFFFFu;
     };
-    ASSERT_TRUE(WaitUntil([&] { return white(20, 20); }, 3s)) << "no chart";
+    ASSERT_TRUE(WaitUntil([&] { return white(20, 20); }, kSlowDesktop)) << "no chart";
     Save("chart");
     EXPECT_TRUE(white(layout::kClientWidth - 2, layout::kClientHeight - 2)) << "the chart is cut off";
     Click(*content, layout::kOk);
-    EXPECT_TRUE(WaitUntil([&] { return !white(20, 20); }, 3s)) << "OK is not where it is seen";
+    EXPECT_TRUE(WaitUntil([&] { return !white(20, 20); }, kSlowDesktop)) << "OK is not where it is seen";
     program->Signal(SIGTERM);
     EXPECT_TRUE(program->WaitForExit(10s));
 }
@@ -634,15 +663,18 @@ TEST_P(WithAShortPingTime, TheWaitAnswersEveryPing)
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
     const auto clicked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(StartTheWait(*content)) << "the wait did not begin";
+    const auto begun = StartTheWait(*content);
+    ASSERT_TRUE(begun) << "the wait did not begin";
+    if (*begun >= kSurelyWithinTheWait)
+        GTEST_SKIP() << "the desktop showed the wait begun " << begun->count() << " ms after the click";
     // A person's hand on the mouse through the first 2.9 s of the wait, which lasts 3 s.
     for (int step = 0; std::chrono::steady_clock::now() < clicked + 2900ms; ++step) {
         person.MoveTo(content->left + 300 + step % 200, content->top + 200 + step % 100);
         std::this_thread::sleep_for(20ms);  // the hand's pace, which is the input under test
     }
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s, 1ms)) << "no word";
+    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s + kSlowDesktop, 1ms)) << "no word";
     person.PressKey(XK_space);
-    EXPECT_EQ(DismissBoxes(*content), 2);
+    EXPECT_EQ(DismissBoxes(*content, 2), 2);
     EXPECT_EQ(dynamic_cast<const Mutter&>(*desktop).HungWindowDialogs(), 0) << "GNOME took the window for hung";
     program->Signal(SIGTERM);
     EXPECT_TRUE(program->WaitForExit(10s));
