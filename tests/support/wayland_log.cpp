@@ -54,6 +54,7 @@ struct Toplevels {
     std::map<std::string, std::string> geometryOfXdg;  // "x y w h"
     std::map<std::string, bool> serverSideOfToplevel;
     std::map<std::string, bool> openToplevels;
+    std::map<std::string, int> createdOfToplevel;  // ids are reused: the how-manieth window of this id
 
     std::string ToplevelOfSurface(const std::string& surface) const
     {
@@ -75,7 +76,7 @@ struct Toplevels {
         std::smatch m;
         if (line.find("xdg_") == std::string::npos) return false;
         if (std::regex_search(line, m, xdgSurface)) surfaceOfXdg[m[1]] = m[2];
-        else if (std::regex_search(line, m, toplevel)) xdgOfToplevel[m[2]] = m[1], openToplevels[m[2]] = true;
+        else if (std::regex_search(line, m, toplevel)) xdgOfToplevel[m[2]] = m[1], openToplevels[m[2]] = true, ++createdOfToplevel[m[2]];
         else if (std::regex_search(line, m, setTitle)) titleOfToplevel[m[1]] = m[2];
         else if (std::regex_search(line, m, destroyed)) openToplevels[m[1]] = false;
         else if (std::regex_search(line, m, geometry)) geometryOfXdg[m[1]] = m[2].str() + " " + m[3].str() + " " + m[4].str() + " " + m[5].str();
@@ -94,7 +95,8 @@ std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string
     for (std::string line; std::getline(lines, line);) toplevels.Take(line);
     std::vector<std::string> open;
     for (const auto& [toplevel, isOpen] : toplevels.openToplevels)
-        if (isOpen && toplevels.titleOfToplevel[toplevel] == title) open.push_back(toplevel);
+        if (isOpen && toplevels.titleOfToplevel[toplevel] == title)
+            open.push_back(toplevel + "#" + std::to_string(toplevels.createdOfToplevel[toplevel]));
     return open;
 }
 

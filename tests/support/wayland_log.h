@@ -20,7 +20,9 @@ KeyboardFocus KeyboardFocusIn(const std::string& log, const std::string& title);
 // Every app_id the client set, in order.
 std::vector<std::string> AppIdsIn(const std::string& log);
 
-// The toplevel windows with this title that are open now, by their id in the log.
+// The toplevel windows with this title that are open now, each by a name of its
+// own: its id in the log, which a later window may take again, and how many
+// windows have had that id.
 std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string& title);
 
 // A window's surface and the window geometry it gave, in its own logical pixels.
