@@ -306,7 +306,6 @@ protected:
         return begun ? std::optional(after) : std::nullopt;
     }
 
-    // Dismisses every message box with Enter, as a person would; returns how many.
     // The boxes dismissed since the program started: the protocol log counts
     // the keyboard's entries into boxes over the whole run.
     mutable int boxesOfTheRun = 0;
