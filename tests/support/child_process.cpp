@@ -76,7 +76,8 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds ti
         rusage usage{};
         if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
             pid_ = -1;
-            return ExitStatus{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+            return ExitStatus{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                              WIFSIGNALED(status) ? WTERMSIG(status) : 0, usage.ru_maxrss};
         }
         if (std::chrono::steady_clock::now() >= end) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

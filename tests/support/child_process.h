@@ -14,6 +14,7 @@
 struct ExitStatus {
     bool exited = false;
     int code = -1;
+    int signal = 0;          // the signal that ended it, if one did
     long peakMemoryKb = 0;  // the child's largest resident set
 };
 
