@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -126,47 +127,71 @@ std::string SoundServer::SinkState() const
     return {};
 }
 
-MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Directory() / "monitor.raw")
+MonitorRecording::MonitorRecording(const SoundServer& server)
 {
-    recorder_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le", "--rate=48000",
-                                 "--channels=1", "--latency-msec=5"},
-        [&] {
-            ChildOptions options;
-            options.environment = {server.PulseServer(), "HOME=" + server.Directory().string()};
-            options.stdoutPath = file_.string();
-            options.quiet = true;
-            return options;
-        }());
+    ChildOptions parec;
+    parec.environment = {server.PulseServer(), "HOME=" + server.Directory().string()};
+    parec.stdoutPath = (server.Directory() / "monitor.raw").string();
+    parec.quiet = true;
+    recorders_.push_back({parec.stdoutPath,
+                          std::make_unique<ChildProcess>(
+                              std::vector<std::string>{"parec", "-d", "trovak_test.monitor", "--raw", "--format=s16le",
+                                                       "--rate=48000", "--channels=1", "--latency-msec=5"},
+                              parec)});
+    if (server.Kind() == SoundServerKind::PulseAudio) return;
+    ChildOptions native;
+    native.environment = server.ClientEnvironment();
+    native.stdoutPath = (server.Directory() / "monitor-native.raw").string();
+    native.quiet = true;
+    recorders_.push_back({native.stdoutPath, std::make_unique<ChildProcess>(
+                                                 std::vector<std::string>{"pw-record", "--target", "trovak_test", "-P",
+                                                                          "stream.capture.sink=true", "--rate", "48000",
+                                                                          "--channels", "1", "--format", "s16", "-"},
+                                                 native)});
 }
 
 MonitorRecording::~MonitorRecording() = default;
 
-void MonitorRecording::WaitUntilRecording()
-{
-    for (int i = 0; i < 500; ++i) {
-        if (fs::exists(file_) && fs::file_size(file_) > 4800) return;  // 50 ms of silence
-        std::this_thread::sleep_for(10ms);
-    }
-    throw std::runtime_error("parec records nothing");
-}
+namespace {
 
-std::vector<int16_t> MonitorRecording::SoFar() const
+std::vector<int16_t> SamplesIn(const fs::path& file)
 {
-    std::ifstream in(file_, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
 
-std::vector<int16_t> MonitorRecording::Stop()
+}  // namespace
+
+void MonitorRecording::WaitUntilRecording()
 {
-    recorder_->Signal(SIGINT);
-    recorder_->WaitForExit(3s);
-    recorder_.reset();
-    return SoFar();
+    const auto delivering = [&](const Recorder& recorder) {
+        return fs::exists(recorder.file) && fs::file_size(recorder.file) > 4800;  // 50 ms of silence
+    };
+    for (int i = 0; i < 500; ++i) {
+        if (std::all_of(recorders_.begin(), recorders_.end(), delivering)) return;
+        std::this_thread::sleep_for(10ms);
+    }
+    throw std::runtime_error("a recorder of the monitor records nothing");
 }
+
+std::vector<int16_t> MonitorRecording::SoFar() const { return SamplesIn(recorders_.front().file); }
+
+std::vector<std::vector<int16_t>> MonitorRecording::StopEach()
+{
+    for (Recorder& recorder : recorders_) recorder.process->Signal(SIGINT);
+    std::vector<std::vector<int16_t>> recorded;
+    for (Recorder& recorder : recorders_) {
+        recorder.process->WaitForExit(3s);
+        recorder.process.reset();
+        recorded.push_back(SamplesIn(recorder.file));
+    }
+    return recorded;
+}
+
+std::vector<int16_t> MonitorRecording::Stop() { return StopEach().front(); }
 
 bool BurstsEnded(const std::vector<int16_t>& samples, size_t count, size_t silence)
 {

@@ -50,20 +50,28 @@ private:
     std::vector<std::unique_ptr<ChildProcess>> processes_;  // started in order, stopped in reverse
 };
 
-// Records the null sink's monitor, mono 16-bit at 48 kHz, until Stop().
+// Records the null sink's monitor, mono 16-bit at 48 kHz, until Stop(). On
+// PipeWire a second recorder, native, records it beside parec: a recorder that
+// misses one of the graph's short cycles loses that cycle's samples, and two
+// seldom miss the same one. A cycle the sink itself missed is in both.
 class MonitorRecording {
 public:
     explicit MonitorRecording(const SoundServer& server);
     ~MonitorRecording();
     // Blocks until the recorder is connected and delivering samples.
     void WaitUntilRecording();
-    // What it has recorded so far; it goes on recording.
+    // What parec has recorded so far; it goes on recording.
     std::vector<int16_t> SoFar() const;
     std::vector<int16_t> Stop();
+    // What each recorder recorded, parec's first.
+    std::vector<std::vector<int16_t>> StopEach();
 
 private:
-    std::filesystem::path file_;
-    std::unique_ptr<ChildProcess> recorder_;
+    struct Recorder {
+        std::filesystem::path file;
+        std::unique_ptr<ChildProcess> process;
+    };
+    std::vector<Recorder> recorders_;
 };
 
 // Stretches of the recording, in 5 ms windows, where an 880 Hz tone is loud;

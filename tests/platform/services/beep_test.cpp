@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "services/beep.h"
 #include "support/environment.h"
@@ -32,10 +35,25 @@ bool WaitForSinkState(const SoundServer& server, const std::function<bool(const 
 
 constexpr size_t kSamplesPerMs = 48;
 
-// One tone heard whole: 150 ms of it, in one piece.
-void ExpectWhole(const ToneBurst& burst)
+// `count` tones, each heard whole: 150 ms of it, in one piece, by one recorder at least.
+void ExpectWholeTones(const std::vector<std::vector<int16_t>>& recordings, size_t count)
 {
-    EXPECT_NEAR(static_cast<double>(burst.length) / kSamplesPerMs, 150.0, 15.0) << "ms of tone";
+    std::vector<std::vector<ToneBurst>> heard;
+    for (const auto& samples : recordings) heard.push_back(FindToneBursts(samples));
+    for (size_t tone = 0; tone < count; ++tone) {
+        bool whole = false;
+        std::string heardAs;
+        for (const auto& bursts : heard) {
+            if (bursts.size() != count) {
+                heardAs += " " + std::to_string(bursts.size()) + " tones;";
+                continue;
+            }
+            const double ms = static_cast<double>(bursts[tone].length) / kSamplesPerMs;
+            whole = whole || std::abs(ms - 150.0) <= 15.0;
+            heardAs += " " + std::to_string(ms) + " ms;";
+        }
+        EXPECT_TRUE(whole) << "tone " << tone + 1 << " of " << count << " heard as" << heardAs;
+    }
 }
 
 const std::vector<std::string> kNoServer = {"PULSE_SERVER=unix:/nonexistent/trovak/native",
@@ -61,9 +79,7 @@ protected:
         beep.Play();
         EXPECT_TRUE(WaitUntil([&] { return BurstsEnded(recording.SoFar(), 1, 100 * kSamplesPerMs); }, 5s, 20ms))
             << "no whole tone";
-        const auto bursts = FindToneBursts(recording.Stop());
-        ASSERT_EQ(bursts.size(), 1u);
-        ExpectWhole(bursts[0]);
+        ExpectWholeTones(recording.StopEach(), 1);
     }
 };
 
@@ -87,7 +103,7 @@ TEST_P(BeepOnASoundServer, OpeningTheStreamIsSilent)
     // What the sink plays in the next 300 ms, by the recording's own clock.
     const size_t ready = recording.SoFar().size();
     EXPECT_TRUE(WaitUntil([&] { return recording.SoFar().size() >= ready + 300 * kSamplesPerMs; }, 5s, 20ms));
-    EXPECT_TRUE(FindToneBursts(recording.Stop()).empty());
+    for (const auto& samples : recording.StopEach()) EXPECT_TRUE(FindToneBursts(samples).empty());
 }
 
 TEST_P(BeepOnASoundServer, EveryBeepOfASessionSounds)
@@ -103,9 +119,7 @@ TEST_P(BeepOnASoundServer, EveryBeepOfASessionSounds)
         EXPECT_TRUE(WaitUntil([&] { return BurstsEnded(recording.SoFar(), i, 200 * kSamplesPerMs); }, 5s, 20ms))
             << "beep " << i;
     }
-    const auto bursts = FindToneBursts(recording.Stop());
-    ASSERT_EQ(bursts.size(), 3u);
-    for (const auto& burst : bursts) ExpectWhole(burst);
+    ExpectWholeTones(recording.StopEach(), 3);
 }
 
 // Between trials the program costs the server and the card nothing; a trial's
