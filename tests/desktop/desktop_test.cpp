@@ -531,7 +531,7 @@ TEST_P(OnEveryDesktop, TheCompositorGoneAfterANewBestLeavesItSaved)
     desktop->Kill();
     const auto status = program->WaitForExit(15s);
     ASSERT_TRUE(status) << "still running without its compositor";
-    EXPECT_EQ(status->code, 1);
+    EXPECT_TRUE(status->exited && status->code == 1) << "ended with " << status->code << ", by signal " << status->signal;
     const std::string file = BestTimeFile();
     const auto visual = SavedTime(file, kVisualKeyBytes);
     ASSERT_TRUE(visual) << file;
@@ -550,43 +550,74 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnEveryDesktop,
 
 // Natively on weston the wait ends just ahead of a frame's deadline, with a
 // commit of the clear sub-surface in each frame before: the compositor is
-// drawing on its grid when the word comes. Whether the word makes the very
-// frame it aimed at depends on the machine's load as well; the bench counts
-// the frames missed.
+// drawing on its grid when the word comes, and the word is presented in the
+// frame right after the last of them. Where on the frame the word's commit
+// falls is for the unit tests, with a simulated compositor, and the bench. A
+// loaded machine makes a word miss its frame now and then (the bench counts
+// how often), so of a series' first three words one at least must make it.
 class OnWestonNatively : public OnADesktop {};
 
-TEST_P(OnWestonNatively, TheCompositorIsKeptDrawingUpToTheWord)
+TEST_P(OnWestonNatively, TheWordComesInTheFrameAfterTheLastClearOne)
 {
+    constexpr size_t kTrials = 3;
+    // Bests no trial beats: one box a trial.
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
-    RunVisualTrial(*content);
-    // The layer takes the report on the word as it takes the word away, with the boxes.
-    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the first best";
-    // The word's commit is the one whose buffer is not the clear one of the commits before it.
+    for (size_t trial = 1; trial <= kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        RunVisualTrial(*content);
+        ASSERT_EQ(DismissBoxes(*content, 1), 1) << "the time";
+    }
+    // The word's sub-surface is the one with the most reports, nearly all of
+    // them on its clear buffer; a commit of any other buffer there is a word.
     std::vector<CommitReport> frames;
-    const auto word = [&]() -> std::optional<size_t> {
+    std::vector<size_t> words;
+    const auto told = [&] {
         frames = CommitReportsIn(ReadBytes(log));
-        for (size_t i = frames.size(); i-- > 1;) {
-            const CommitReport& before = frames[i - 1];
-            if (frames[i].surface == before.surface && !before.buffer.empty() && frames[i].buffer != before.buffer)
-                return frames[i].presented ? std::optional<size_t>(i) : std::nullopt;
-        }
-        return std::nullopt;
+        std::map<std::string, int> bySurface, byBuffer;
+        for (const CommitReport& f : frames) ++bySurface[f.surface];
+        if (bySurface.empty()) return false;
+        const auto most = [](const std::map<std::string, int>& counts) {
+            return std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        };
+        const std::string surface = most(bySurface);
+        for (const CommitReport& f : frames)
+            if (f.surface == surface && !f.buffer.empty()) ++byBuffer[f.buffer];
+        if (byBuffer.empty()) return false;
+        const std::string clear = most(byBuffer);
+        words.clear();
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].surface == surface && !frames[i].buffer.empty() && frames[i].buffer != clear) words.push_back(i);
+        return words.size() == kTrials && std::all_of(words.begin(), words.end(), [&](size_t w) {
+                   return frames[w].presented.has_value();
+               });
     };
-    ASSERT_TRUE(WaitUntil([&] { return word().has_value(); }, 5s + kSlowDesktop)) << "no report on the word's commit";
-    const size_t w = *word();
-    const int64_t shownAt = *frames[w].presented;
-    // The first wait wakes the compositor 600 ms ahead; about 15 frames of
-    // weston nested in X fall in the last 300 ms. A wake-up that stopped
-    // early, or never came, leaves none there.
-    constexpr int64_t kReach = 300'000'000;
-    int drawn = 0;
-    for (size_t i = 0; i < w; ++i)
-        if (frames[i].surface == frames[w].surface && frames[i].presented && *frames[i].presented < shownAt &&
-            *frames[i].presented >= shownAt - kReach)
-            ++drawn;
-    EXPECT_GE(drawn, 5) << "frames drawn with the clear sub-surface in the 300 ms before the word";
+    ASSERT_TRUE(WaitUntil(told, kSlowDesktop)) << words.size() << " words told of";
+    int met = 0;
+    std::string gaps;
+    for (size_t n = 0; n < words.size(); ++n) {
+        const size_t w = words[n];
+        const int64_t shownAt = *frames[w].presented;
+        // The clear sub-surface's frames before the word. The first wait wakes the
+        // compositor 600 ms ahead, later ones 200 ms; about ten frames of weston
+        // nested in X fall in 200 ms. A wake-up that stopped early, or never came, leaves none.
+        std::vector<int64_t> shown;
+        for (size_t i = 0; i < w; ++i)
+            if (frames[i].surface == frames[w].surface && frames[i].presented && *frames[i].presented < shownAt)
+                shown.push_back(*frames[i].presented);
+        const auto drawn = std::count_if(shown.begin(), shown.end(), [&](int64_t at) { return at >= shownAt - 200'000'000; });
+        EXPECT_GE(drawn, 5) << "frames drawn with the clear sub-surface in the 200 ms before word " << n + 1;
+        if (shown.size() < 2) continue;
+        // The frames as they follow on this output: weston nested in X draws a little slower than its refresh.
+        const int64_t before = shown.back(), period = before - shown[shown.size() - 2];
+        const int64_t gap = shownAt - before;
+        if (period > 0 && gap < period * 3 / 2) ++met;
+        gaps += " " + std::to_string(gap / 1000) + " µs (frames " + std::to_string(period / 1000) + " µs apart);";
+    }
+    EXPECT_GE(met, 1) << "no word in the frame after the last clear commit; each came after it:" << gaps;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnWestonNatively,
@@ -636,9 +667,14 @@ TEST_P(AtTwoHundredPercent, AWholeSeriesFitsAndOkIsClickedWhereItIsSeen)
     // Bests no trial beats: each trial's boxes are known, and none is waited out.
     WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));
     Start();
-    const auto content = WaitForTheWindow();
-    ASSERT_TRUE(content);
     const int outputWidth = 2560, outputHeight = 1440;
+    const auto fits = [&](const OutputArea& area) {
+        return area.left + area.width <= outputWidth && area.top + area.height <= outputHeight;
+    };
+    // A loaded mutter may show the window at the size it asked for a while before it maximizes it.
+    std::optional<OutputArea> content;
+    WaitUntil([&] { return (content = WaitForTheWindow()) && fits(*content); }, kSlowDesktop, 100ms);
+    ASSERT_TRUE(content);
     EXPECT_LE(content->left + content->width, outputWidth);
     EXPECT_LE(content->top + content->height, outputHeight);
     // Shrunk evenly: the layout's shape, whatever size the window was given.
