@@ -105,7 +105,6 @@ protected:
         if (!said.empty()) std::cerr << "the program said:\n" << said;
     }
 
-
     void Start(const std::string& executable = Executable())
     {
         ChildOptions options;
