@@ -17,7 +17,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <list>
 #include <vector>
 
 #include "services/accessible_role.h"
@@ -45,93 +44,51 @@ QString DisplayText(const std::string& text)
     return shown;
 }
 
-// On Wayland a box is built once and kept, hidden, for the next message over
-// the same window: Qt's Wayland event thread may still be handling a closed
-// box's last frame callback, and it would touch the box's window if that were
-// destroyed. Elsewhere a box goes as it closes.
-struct Box {
-    QDialog* dialog = nullptr;
-    QLabel* icon = nullptr;
-    QLabel* text = nullptr;
-    QPushButton* ok = nullptr;
-    bool open = false;
-};
-std::list<Box>& Boxes()
-{
-    // Never freed: a box over no window lasts as long as the process.
-    static auto* boxes = new std::list<Box>;
-    return *boxes;
-}
-
-Box& FreeBoxOver(QWidget* parent)
-{
-    for (Box& box : Boxes())
-        if (!box.open && box.dialog && box.dialog->parentWidget() == parent) return box;
-    Box box;
-    box.dialog = new QDialog(parent);
-    box.dialog->setModal(true);
-    // A screen reader reads an alert's text, its label, as soon as it opens.
-    SetAccessibleRole(*box.dialog, QAccessible::AlertMessage);
-    box.icon = new QLabel;
-    const int size = box.dialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    box.icon->setPixmap(box.dialog->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size));
-    box.text = new QLabel;
-    box.text->setTextFormat(Qt::PlainText);
-    auto* row = new QHBoxLayout;
-    row->addWidget(box.icon, 0, Qt::AlignTop);
-    row->addWidget(box.text, 1);
-    box.ok = new QPushButton(QStringLiteral("OK"));
-    box.ok->setDefault(true);  // Enter dismisses; Space presses the focused button
-    QObject::connect(box.ok, &QPushButton::clicked, box.dialog, &QDialog::accept);
-    auto* column = new QVBoxLayout(box.dialog);
-    column->addLayout(row);
-    column->addWidget(box.ok, 0, Qt::AlignHCenter);
-    // Gone with the window it stands over.
-    QObject::connect(box.dialog, &QObject::destroyed, [dialog = box.dialog] {
-        std::erase_if(Boxes(), [dialog](const Box& b) { return b.dialog == dialog; });
-    });
-    Boxes().push_back(box);
-    return Boxes().back();
-}
-
 void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
     QWidget* parent = owner && owner->isVisible() ? owner.data() : nullptr;
-    Box& found = FreeBoxOver(parent);
-    found.open = true;
-    QDialog* box = found.dialog;
-    box->setWindowTitle(QString::fromStdString(ApplicationTitle()));
-    found.text->setText(DisplayText(text));
-    found.icon->setVisible(kind == MessageKind::Error);
+    QDialog box(parent);
+    box.setWindowTitle(QString::fromStdString(ApplicationTitle()));
+    box.setModal(true);
+    // A screen reader reads an alert's text, its label, as soon as it opens.
+    SetAccessibleRole(box, QAccessible::AlertMessage);
+
+    auto* textLabel = new QLabel(DisplayText(text));
+    textLabel->setTextFormat(Qt::PlainText);
+    auto* row = new QHBoxLayout;
+    if (kind == MessageKind::Error) {
+        auto* icon = new QLabel;
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    row->addWidget(textLabel, 1);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);  // Enter dismisses; Space presses the focused button
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+    auto* column = new QVBoxLayout(&box);
+    column->addLayout(row);
+    column->addWidget(ok, 0, Qt::AlignHCenter);
     // Wide enough for its title where Qt draws the frame itself, as on GNOME:
     // in bold, between the frame's icon and its three buttons.
-    QFont bold = box->font();
+    QFont bold = box.font();
     bold.setBold(true);
-    const int titled = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 200;
-    box->setMinimumSize(0, 0);
-    box->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    box->layout()->activate();
-    box->setFixedSize(std::max(box->sizeHint().width(), titled), box->sizeHint().height());
-    found.ok->setFocus();
+    const int titled = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 200;
+    box.setFixedSize(std::max(box.sizeHint().width(), titled), box.sizeHint().height());
+    ok->setFocus();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        box->move(screen->availableGeometry().center() - box->rect().center());
+        box.move(screen->availableGeometry().center() - box.rect().center());
     }
-    openBoxes.push_back(box);
+    openBoxes.push_back(&box);
     // Shown ahead of its loop, so that it is marked modal before its first frame.
-    box->show();
-    if (QWindow* window = box->windowHandle(); window && parent) MarkModalDialog(*window);
-    const QPointer<QDialog> stays(box);  // its window may go while it is open
-    box->exec();
-    std::erase(openBoxes, box);
-    if (!stays) return;
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
-        delete box;
-        return;
-    }
-    for (Box& kept : Boxes())
-        if (kept.dialog == box) kept.open = false;
+    box.show();
+    if (QWindow* window = box.windowHandle(); window && parent) MarkModalDialog(*window);
+    box.exec();
+    std::erase(openBoxes, &box);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <QWindow>
 #include <wayland-client.h>
 
-#include <map>
-
 #include "wayland/wayland_display.h"
 
 extern "C" {
@@ -59,17 +57,6 @@ void MarkModalDialog(QWindow& window)
                                                   wl_proxy_get_version(shell), 0, nullptr, surface);
     if (!gtkSurface) return;
     wl_proxy_marshal_flags(gtkSurface, kSetModal, nullptr, wl_proxy_get_version(gtkSurface), 0);
-    // Version 1 has no destructor: the compositor's object goes with the
-    // surface, and a window shown again has a new one.
-    static std::map<const QWindow*, wl_proxy*> marked;
-    if (const auto it = marked.find(&window); it != marked.end()) {
-        wl_proxy_destroy(it->second);
-        it->second = gtkSurface;
-        return;
-    }
-    marked[&window] = gtkSurface;
-    QObject::connect(&window, &QObject::destroyed, [&window] {
-        wl_proxy_destroy(marked[&window]);
-        marked.erase(&window);
-    });
+    // Version 1 has no destructor: the compositor's object goes with the surface.
+    QObject::connect(&window, &QObject::destroyed, [gtkSurface] { wl_proxy_destroy(gtkSurface); });
 }
