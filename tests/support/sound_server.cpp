@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/x_session.h"  // last: X11's macros
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -170,11 +172,8 @@ void MonitorRecording::WaitUntilRecording()
     const auto delivering = [&](const Recorder& recorder) {
         return fs::exists(recorder.file) && fs::file_size(recorder.file) > 4800;  // 50 ms of silence
     };
-    for (int i = 0; i < 500; ++i) {
-        if (std::all_of(recorders_.begin(), recorders_.end(), delivering)) return;
-        std::this_thread::sleep_for(10ms);
-    }
-    throw std::runtime_error("a recorder of the monitor records nothing");
+    if (!WaitUntil([&] { return std::all_of(recorders_.begin(), recorders_.end(), delivering); }, 5s, 10ms))
+        throw std::runtime_error("a recorder of the monitor records nothing");
 }
 
 std::vector<int16_t> MonitorRecording::SoFar() const { return SamplesIn(recorders_.front().file); }
