@@ -16,3 +16,9 @@ inline void UseEnvironment(const std::vector<std::string>& variables)
         else setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
 }
+
+// For a Qt client on Wayland, which sets up EGL as its first window opens: Mesa's
+// llvmpipe keeps LLVM's set-up for the life of the process in a driver it unloads
+// before the leak check, where no suppression can name it. Our windows draw no GL,
+// and the plain software driver leaves nothing behind.
+inline constexpr const char* kWaylandClientDriver = "GALLIUM_DRIVER=softpipe";

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/x_session.h"
 
@@ -132,7 +133,8 @@ std::vector<std::string> Mutter::Base() const { return SessionEnvironment(runtim
 std::vector<std::string> Mutter::ClientEnvironment() const
 {
     auto environment = Base();
-    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland"});
+    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland",
+                                           kWaylandClientDriver});
     return environment;
 }
 
@@ -213,7 +215,8 @@ std::vector<std::string> KWin::Base() const { return SessionEnvironment(runtime_
 std::vector<std::string> KWin::ClientEnvironment() const
 {
     auto environment = Base();
-    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland"});
+    environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland",
+                                           kWaylandClientDriver});
     return environment;
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/x_session.h"
 
@@ -115,7 +116,7 @@ void Weston::Kill()
 std::vector<std::string> Weston::ClientEnvironment() const
 {
     return {"XDG_RUNTIME_DIR=" + runtime_.Path().string(), std::string("WAYLAND_DISPLAY=") + kSocket, "DISPLAY",
-            "QT_QPA_PLATFORM=wayland"};
+            "QT_QPA_PLATFORM=wayland", kWaylandClientDriver};
 }
 
 std::vector<std::string> Weston::XwaylandClientEnvironment() const
