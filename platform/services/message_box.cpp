@@ -34,6 +34,11 @@ MessageBoxReplacement& Replacement()
 bool dismissAll = false;
 std::vector<QDialog*> openBoxes;  // nested: a box's handler may open another
 QPointer<QWidget> owner;
+// Qt 6.4's Wayland client handles a window's frame callbacks on a thread of its
+// own, and one that is under way as the window closes would touch the window
+// after it is destroyed. So a closed box is destroyed only as the next one
+// closes, long after its callbacks were cancelled by the close.
+QPointer<QDialog> closedBox;
 
 // A lone CR breaks the line on the original platform; Qt only knows LF.
 QString DisplayText(const std::string& text)
@@ -48,7 +53,9 @@ void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
     QWidget* parent = owner && owner->isVisible() ? owner.data() : nullptr;
-    QDialog box(parent);
+    // Owned by its parent, if any, and by the next box's close.
+    QPointer<QDialog> shown = new QDialog(parent);
+    QDialog& box = *shown;
     box.setWindowTitle(QString::fromStdString(ApplicationTitle()));
     box.setModal(true);
     // A screen reader reads an alert's text, its label, as soon as it opens.
@@ -89,6 +96,9 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     if (QWindow* window = box.windowHandle(); window && parent) MarkModalDialog(*window);
     box.exec();
     std::erase(openBoxes, &box);
+    if (!shown) return;  // its window went, and the box with it
+    delete closedBox.data();
+    closedBox = shown;
 }
 
 }  // namespace
