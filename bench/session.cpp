@@ -120,7 +120,11 @@ struct Observed {
 // (weston's, mutter's or KWin's), with the program on Xwayland or natively on Wayland.
 enum class Stack { Xvfb, Xwayland, Wayland };
 
-bool OnWeston() { return std::getenv("BENCH_COMPOSITOR") && std::strcmp(std::getenv("BENCH_COMPOSITOR"), "weston") == 0; }
+bool OnCompositor(const char* name)
+{
+    return std::getenv("BENCH_COMPOSITOR") && std::strcmp(std::getenv("BENCH_COMPOSITOR"), name) == 0;
+}
+bool OnWeston() { return OnCompositor("weston"); }
 
 // Where the pointer last moved over the main window, in the window's own
 // pixels: a native window is told where the pointer is on it, and nothing else of where it is.
@@ -128,6 +132,7 @@ struct PointerOnWindow {
     std::mutex mutex;
     int moves = 0;
     QPoint at;
+    bool active = false;  // the compositor has placed the window and given it the keyboard
 };
 
 class PointerWatch : public QObject {
@@ -138,11 +143,15 @@ protected:
     // At the window, before any of its widgets has the event.
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseMove && receiver->isWindowType() && Form1 &&
-            receiver == static_cast<QObject*>(Form1->Widget()->windowHandle())) {
+        if (!receiver->isWindowType() || !Form1 || receiver != static_cast<QObject*>(Form1->Widget()->windowHandle()))
+            return false;
+        if (event->type() == QEvent::MouseMove) {
             const std::lock_guard lock(seen_.mutex);
             ++seen_.moves;
             seen_.at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (static_cast<QWindow*>(receiver)->isActive()) {
+            const std::lock_guard lock(seen_.mutex);
+            seen_.active = true;
         }
         return false;
     }
@@ -241,6 +250,13 @@ private:
             return WaitUntil([&] { return seen().first > moves; }, std::chrono::seconds(1), std::chrono::milliseconds(5));
         };
         ::Display* x = display_;
+        // KWin gives a window no motion at all, from then on, if the pointer moves
+        // before it has placed and activated the window; mutter needs no such wait.
+        const bool ready = !OnCompositor("KWin") || WaitUntil([&] {
+            const std::lock_guard lock(pointer_.mutex);
+            return pointer_.active;
+        }, std::chrono::seconds(10), std::chrono::milliseconds(5));
+        if (!ready) return std::nullopt;
         // Out of the output and in again, so that the nested seat follows.
         screen.MoveTo(DisplayWidth(x, DefaultScreen(x)) - 2, DisplayHeight(x, DefaultScreen(x)) - 2);
         // The last step, 3 pixels each way, tells the place of the move that ends
