@@ -3,7 +3,7 @@
 // How exactly the program measures a reaction, end to end: its own X server,
 // its own sound server, real key presses, and the program's real timer.
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
-//                [--stack xvfb|xwayland|wayland|mutter|mutter-xwayland|kwin|kwin-xwayland] [--files]
+//                [--stack xvfb|xwayland|wayland|mutter|mutter-xwayland|kwin|kwin-xwayland]... [--files]
 //                [--condition TEXT]   (the conditions whose names hold TEXT)
 // BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -312,14 +313,14 @@ int main(int argc, char** argv)
     int series = 6;  // 30 trials per mode
     bool smoke = false;
     std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
-    std::string onlyStack;   // xvfb, xwayland, wayland, mutter, mutter-xwayland, kwin or kwin-xwayland: that stack alone
+    std::set<std::string> onlyStacks;  // xvfb, xwayland, wayland, mutter, mutter-xwayland, kwin, kwin-xwayland: those alone
     bool onlyFiles = false;  // what large best-time files cost, alone
     std::string onlyNamed;   // the conditions whose names hold this
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
         if (std::strcmp(argv[i], "--trials-per-mode") == 0 && i + 1 < argc) series = std::max(1, std::atoi(argv[++i]) / 5);
         if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc) onlyServer = argv[++i];
-        if (std::strcmp(argv[i], "--stack") == 0 && i + 1 < argc) onlyStack = argv[++i];
+        if (std::strcmp(argv[i], "--stack") == 0 && i + 1 < argc) onlyStacks.insert(argv[++i]);
         if (std::strcmp(argv[i], "--files") == 0) onlyFiles = true;
         if (std::strcmp(argv[i], "--condition") == 0 && i + 1 < argc) onlyNamed = argv[++i];
     }
@@ -372,7 +373,7 @@ int main(int argc, char** argv)
         const SoundServer* kept = onlyServer == "pipewire" ? &pipeWire : &pulseAudio;
         std::erase_if(conditions, [&](const Condition& c) { return c.sound != kept; });
     }
-    if (!onlyStack.empty()) std::erase_if(conditions, [&](const Condition& c) { return onlyStack != c.stack; });
+    if (!onlyStacks.empty()) std::erase_if(conditions, [&](const Condition& c) { return !onlyStacks.contains(c.stack); });
     std::erase_if(conditions, [&](const Condition& c) { return std::string_view(c.name).find(onlyNamed) == std::string_view::npos; });
 
     std::printf("trovak bench: %d trials per mode and condition\n\n", series * 5);
