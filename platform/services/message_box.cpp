@@ -21,6 +21,7 @@
 
 #include "services/accessible_role.h"
 #include "wayland/modal_dialog.h"
+#include "wayland/wayland_display.h"
 #include "services/application_title.h"
 
 namespace {
@@ -53,6 +54,10 @@ void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
     QWidget* parent = owner && owner->isVisible() ? owner.data() : nullptr;
+    // GNOME's mutter puts a dialog at the output's corner, not over its window,
+    // if the previous box's close reaches it along with the new box: it first
+    // handles the close.
+    RoundTripWithCompositor();
     // Owned by its parent, if any, and by the next box's close.
     QPointer<QDialog> shown = new QDialog(parent);
     QDialog& box = *shown;
