@@ -21,7 +21,6 @@
 
 #include "services/accessible_role.h"
 #include "wayland/modal_dialog.h"
-#include "wayland/wayland_display.h"
 #include "services/application_title.h"
 
 namespace {
@@ -54,10 +53,6 @@ void ShowModalBox(MessageKind kind, const std::string& text)
 {
     if (dismissAll) return;
     QWidget* parent = owner && owner->isVisible() ? owner.data() : nullptr;
-    // GNOME's mutter puts a dialog at the output's corner, not over its window,
-    // if the previous box's close reaches it along with the new box: it first
-    // handles the close.
-    RoundTripWithCompositor();
     // Owned by its parent, if any, and by the next box's close.
     QPointer<QDialog> shown = new QDialog(parent);
     QDialog& box = *shown;
@@ -89,7 +84,17 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     QFont bold = box.font();
     bold.setBold(true);
     const int titled = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 200;
-    box.setFixedSize(std::max(box.sizeHint().width(), titled), box.sizeHint().height());
+    const QSize size(std::max(box.sizeHint().width(), titled), box.sizeHint().height());
+    // Qt 6.4 tells a Wayland compositor this size as the box's largest, though the
+    // frame it draws itself makes the box larger. mutter then shrinks the box and
+    // moves it over its window only as Qt agrees to the size, and the first frame
+    // shows it at the output's corner. So on Wayland the box has no largest size.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        box.setMinimumSize(size);
+        box.resize(size);
+    } else {
+        box.setFixedSize(size);
+    }
     ok->setFocus();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -149,10 +151,11 @@ protected:
     // A native window tells nobody where it is; the compositor tells it where the
     // pointer is on it. The pointer goes to the output's middle, over the window
     // where a compositor places a new one, and the window's own log says the rest.
+    // Nullopt at once when the pointer is told over another of the program's windows.
     std::optional<OutputArea> AreaUnderThePointer(const char* title, int atX = 640, int atY = 512) const
     {
         const int scale = desktop->Scale();
-        const auto seen = [&] { return PointerOverWindowIn(ReadBytes(log), title); };
+        const auto seen = [&] { return PointerSpotIn(ReadBytes(log)); };
         // The place told as the pointer entered may be from before the compositor
         // placed the window: the origin comes from two motions told after this
         // step, three pixels apart, as it was made.
@@ -163,8 +166,10 @@ protected:
             const int movesBefore = now ? now->moves : -1;
             person.MoveTo(atX * scale - 3, atY * scale - 3);
             if (!WaitUntil([&] { return (before = seen()) && before->moves > movesBefore; }, 5s, 10ms)) continue;
+            if (before->title != title) return std::nullopt;
             person.MoveTo(atX * scale, atY * scale);
             if (!WaitUntil([&] { return (spot = seen()) && spot->moves > before->moves; }, 5s, 10ms)) continue;
+            if (spot->title != title) return std::nullopt;
             found = spot->geometryWidth > 0 && std::abs(spot->pointerX - before->pointerX - 3.0 / scale) < 0.01 &&
                     std::abs(spot->pointerY - before->pointerY - 3.0 / scale) < 0.01;
         }
@@ -345,44 +350,53 @@ protected:
             overLooks = now ? overLooks + 1 : 0;
             return overLooks >= 5;
         };
+        int dismissed = 0;
+        for (;;) {
+            bool ended = false;
+            overLooks = 0;
+            const bool more = dismissed < expected;
+            if (!WaitUntil([&] { return !OpenBoxes().empty() || (!more && (ended = over())); }, kSlowDesktop, 100ms) ||
+                ended || !DismissOpenBox()) {
+                return dismissed;
+            }
+            ++dismissed;
+        }
+    }
+
+    // Enter, once the open box has the keyboard; false, and a failure, when the box stays.
+    bool DismissOpenBox() const
+    {
+        const auto boxes = OpenBoxes();
+        if (boxes.empty()) {
+            ADD_FAILURE() << "no box to dismiss";
+            return false;
+        }
+        if (!WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) {
+            Save("box-without-keyboard");
+            ADD_FAILURE() << "the box never has the keyboard";
+            return false;
+        }
+        const std::string box = boxes.front();
+        const auto gone = [&] {
+            const auto open = OpenBoxes();
+            return std::find(open.begin(), open.end(), box) == open.end();
+        };
         // Through Xwayland on KWin a new box has the X focus a moment before the
         // compositor gives Xwayland the keyboard for it, and a key pressed in
         // between is lost: the person presses again.
         const int presses = GetParam().compositor == Compositor::KWin && !Native() ? 3 : 1;
-        int dismissed = 0;
-        for (;;) {
-            std::vector<std::string> boxes;
-            bool ended = false;
-            overLooks = 0;
-            const bool more = dismissed < expected;
-            if (!WaitUntil([&] { return !(boxes = OpenBoxes()).empty() || (!more && (ended = over())); }, kSlowDesktop,
-                           100ms) ||
-                ended) {
-                return dismissed;
-            }
-            if (!WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) {
-                Save("box-without-keyboard");
-                ADD_FAILURE() << "the box never has the keyboard";
-                return dismissed;
-            }
-            const std::string box = boxes.front();
-            const auto gone = [&] {
-                const auto open = OpenBoxes();
-                return std::find(open.begin(), open.end(), box) == open.end();
-            };
-            bool closed = false;
-            for (int press = 1; press <= presses && !closed; ++press) {
-                person.PressKey(XK_Return);
-                closed = WaitUntil(gone, press < presses ? 1s : kSlowDesktop, 50ms);
-            }
-            if (!closed) {
-                Save("box-stays");
-                ADD_FAILURE() << "box stays open";
-                return dismissed;
-            }
-            ++dismissed;
-            ++boxesOfTheRun;
+        bool closed = false;
+        for (int press = 1; press <= presses && !closed; ++press) {
+            person.PressKey(XK_Return);
+            closed = WaitUntil(gone, press < presses ? 1s : kSlowDesktop, 50ms);
         }
+        if (!closed) {
+            Save("box-stays");
+            ADD_FAILURE() << "box stays open";
+            return false;
+        }
+        ++boxesOfTheRun;
+        return true;
     }
 
     // "Testuj", the wait, the word, Space a moment after it; the panel must be
@@ -633,20 +647,53 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
+    // The output beside the window, its frame and shadow: a box shown anywhere but
+    // over the window changes it, if only for the moment the compositor takes to move the box.
+    const int outputWidth = 1280, outputHeight = 1024, margin = 48;
+    const auto besideTheWindow = [&] {
+        auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), 0, 0, outputWidth, outputHeight);
+        for (int y = std::max(0, content->top - margin); y < std::min(outputHeight, content->top + content->height + margin); ++y)
+            for (int x = std::max(0, content->left - margin); x < std::min(outputWidth, content->left + content->width + margin); ++x)
+                pixels[size_t(y) * outputWidth + x] = 0;
+        return pixels;
+    };
+    const auto alone = besideTheWindow();
     RunVisualTrial(*content);
-    ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 20ms)) << "no box";
     const int middleX = content->left + content->width / 2;
-    std::optional<OutputArea> box;
-    for (const int y : {content->top + content->height / 2, content->top + content->height / 3}) {
-        if (!box) box = AreaUnderThePointer(kBoxTitle, middleX / desktop->Scale(), y / desktop->Scale());
+    // The time, and at once as it closes the new best's box.
+    for (const std::string which : {"time", "best"}) {
+        SCOPED_TRACE(which);
+        // Looked at over and over from the box's window on, till a few looks after it has the keyboard.
+        int changed = 0, looksAfter = 0;
+        const auto look = [&] {
+            const auto beside = besideTheWindow();
+            changed = std::max(changed, std::inner_product(alone.begin(), alone.end(), beside.begin(), 0,
+                                                           std::plus<>(), std::not_equal_to<>()));
+            if (changed >= 50) Save("box-beside-" + which);
+        };
+        ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 1ms)) << "no box";
+        ASSERT_TRUE(WaitUntil([&] {
+            look();
+            return BoxHasKeyboard(boxesOfTheRun + 1) && ++looksAfter >= 5;
+        }, kSlowDesktop, 1ms));
+        Save("box-" + which);
+        EXPECT_LT(changed, 50) << "a box beside the window";
+        // Across the middle: at its third, where mutter puts a box above the middle, or at
+        // its half. The third first: mutter tells a window under a modal box no motion.
+        std::optional<OutputArea> box;
+        WaitUntil([&] {
+            for (const int y : {content->top + content->height / 3, content->top + content->height / 2}) {
+                if (!box) box = AreaUnderThePointer(kBoxTitle, middleX / desktop->Scale(), y / desktop->Scale());
+            }
+            return box.has_value();
+        }, kSlowDesktop, 100ms);
+        ASSERT_TRUE(box) << "no box across the window's middle";
+        EXPECT_NEAR(box->left + box->width / 2, middleX, 2);
+        EXPECT_GE(box->top, content->top);
+        EXPECT_LE(box->top + box->height, content->top + content->height);
+        ASSERT_TRUE(DismissOpenBox());
     }
-    if (!box) Save("box-elsewhere");
-    ASSERT_TRUE(box) << "no box across the window's middle";
-    Save("box");
-    EXPECT_NEAR(box->left + box->width / 2, middleX, 2);
-    EXPECT_GE(box->top, content->top);
-    EXPECT_LE(box->top + box->height, content->top + content->height);
-    EXPECT_EQ(DismissBoxes(*content, 2), 2);
+    EXPECT_EQ(DismissBoxes(*content, 0), 0) << "a box after the new best's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,

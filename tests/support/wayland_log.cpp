@@ -100,7 +100,7 @@ std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string
     return open;
 }
 
-std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title)
+std::optional<SurfaceSpot> PointerSpotIn(const std::string& log)
 {
     static const std::regex enter(R"(\] wl_pointer@\d+\.enter\(\d+, wl_surface@(\d+), (-?[0-9.]+), (-?[0-9.]+)\))");
     static const std::regex motion(R"(\] wl_pointer@\d+\.motion\(\d+, (-?[0-9.]+), (-?[0-9.]+)\))");
@@ -119,13 +119,18 @@ std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std
     }
     if (surface.empty()) return std::nullopt;
     const std::string toplevel = toplevels.ToplevelOfSurface(surface);
-    if (toplevel.empty() || !toplevels.openToplevels[toplevel] || toplevels.titleOfToplevel[toplevel] != title) {
-        return std::nullopt;
-    }
-    SurfaceSpot spot{x, y, moves};
+    if (toplevel.empty() || !toplevels.openToplevels[toplevel]) return std::nullopt;
+    SurfaceSpot spot{toplevels.titleOfToplevel[toplevel], x, y, moves};
     std::istringstream geometry(toplevels.geometryOfXdg[toplevels.xdgOfToplevel[toplevel]]);
     geometry >> spot.geometryX >> spot.geometryY >> spot.geometryWidth >> spot.geometryHeight;
     spot.serverDecorated = toplevels.serverSideOfToplevel[toplevel];
+    return spot;
+}
+
+std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title)
+{
+    auto spot = PointerSpotIn(log);
+    if (spot && spot->title != title) spot.reset();
     return spot;
 }
 

@@ -27,13 +27,16 @@ std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string
 
 // A window's surface and the window geometry it gave, in its own logical pixels.
 struct SurfaceSpot {
+    std::string title;
     double pointerX = 0, pointerY = 0;  // where the pointer is on the surface
     int moves = 0;  // pointer motions and entries told so far, on any surface: a newer one is a new place
     int geometryX = 0, geometryY = 0, geometryWidth = 0, geometryHeight = 0;
     bool serverDecorated = false;  // the compositor draws its frame, outside the window geometry
 };
-// Where the pointer last is over a window with this title, as the compositor
+// Where the pointer last is over one of the client's windows, as the compositor
 // told the client; nullopt when it is over none of them.
+std::optional<SurfaceSpot> PointerSpotIn(const std::string& log);
+// The same, only over a window with this title.
 std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std::string& title);
 
 // The compositor's report on one commit the client asked about (wp_presentation).
