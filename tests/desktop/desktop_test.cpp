@@ -667,9 +667,10 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
         int changed = 0, looksAfter = 0;
         const auto look = [&] {
             const auto beside = besideTheWindow();
-            changed = std::max(changed, std::inner_product(alone.begin(), alone.end(), beside.begin(), 0,
-                                                           std::plus<>(), std::not_equal_to<>()));
-            if (changed >= 50) Save("box-beside-" + which);
+            const int now = std::inner_product(alone.begin(), alone.end(), beside.begin(), 0, std::plus<>(),
+                                               std::not_equal_to<>());
+            if (now >= 50 && changed < 50) Save("box-beside-" + which);  // the first such look alone
+            changed = std::max(changed, now);
         };
         ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 1ms)) << "no box";
         ASSERT_TRUE(WaitUntil([&] {
