@@ -99,7 +99,7 @@ void LetQtsPreparedReadEnd(const WaylandGlobals& g)
     wl_callback_add_listener(sync, &listener, &answered);
     const int64_t deadline = MonotonicNs() + 1'000'000'000;
     const int fd = wl_display_get_fd(g.display);
-    while (!answered) {
+    while (!answered && wl_display_get_error(g.display) == 0) {
         if (wl_display_prepare_read_queue(g.display, g.queue) != 0) {
             if (wl_display_dispatch_queue_pending(g.display, g.queue) < 0) break;
             continue;
@@ -107,11 +107,13 @@ void LetQtsPreparedReadEnd(const WaylandGlobals& g)
         wl_display_flush(g.display);
         const int64_t left = deadline - MonotonicNs();
         pollfd readable{fd, POLLIN, 0};
-        if (left > 0 && poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1) > 0 && (readable.revents & POLLIN)) {
+        const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1) : 0;
+        if (ready > 0 && (readable.revents & POLLIN)) {
             if (wl_display_read_events(g.display) < 0) break;
         } else {
             wl_display_cancel_read(g.display);
-            if (left <= 0) break;
+            // Hung up, or the time is up.
+            if (ready != 0 || MonotonicNs() >= deadline) break;
         }
         if (wl_display_dispatch_queue_pending(g.display, g.queue) < 0) break;
     }
