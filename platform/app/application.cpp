@@ -12,6 +12,7 @@
 #include "services/message_box.h"
 #include "services/system.h"
 #include "app/session_end.h"
+#include "wayland/wayland_display.h"
 #include "x11/xcb_connection.h"
 
 TApplication* Application = nullptr;
@@ -36,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
     // Docks find the launcher by it: it is the Wayland app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral(TROVAK_DESKTOP_ID));
     KeepKeymapOnKeyboardSwitch();
+    LetQtExitWithoutHanging();
     // Opened now so that the first beep needs no connection set-up.
     DefaultBeep().Connect();
 }

@@ -82,48 +82,53 @@ int64_t MonotonicNs()
     return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
+wl_display* displayAtExit = nullptr;
+
 // Qt 6.4's event thread reads the socket for the main thread, which prepares
 // each read for it. Stopped at exit while a read is prepared and not yet
 // begun, the thread never cancels it, and Qt's frame thread, stopped next,
 // waits for that read for ever. A read of our own ends only once every read
 // prepared has been done, so a round trip lets Qt's end first. Bounded: a
 // compositor that answers nothing must not hold the exit.
-void LetQtsPreparedReadEnd(const WaylandGlobals& g)
+void LetQtsPreparedReadEnd()
 {
+    wl_display* display = displayAtExit;
+    wl_event_queue* queue = wl_display_create_queue(display);
     bool answered = false;
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(g.display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), g.queue);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
     wl_callback* sync = wl_display_sync(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
     static const wl_callback_listener listener{[](void* done, wl_callback*, uint32_t) { *static_cast<bool*>(done) = true; }};
     wl_callback_add_listener(sync, &listener, &answered);
     const int64_t deadline = MonotonicNs() + 1'000'000'000;
-    const int fd = wl_display_get_fd(g.display);
-    while (!answered && wl_display_get_error(g.display) == 0) {
-        if (wl_display_prepare_read_queue(g.display, g.queue) != 0) {
-            if (wl_display_dispatch_queue_pending(g.display, g.queue) < 0) break;
+    const int fd = wl_display_get_fd(display);
+    while (!answered && wl_display_get_error(display) == 0) {
+        if (wl_display_prepare_read_queue(display, queue) != 0) {
+            if (wl_display_dispatch_queue_pending(display, queue) < 0) break;
             continue;
         }
-        wl_display_flush(g.display);
+        wl_display_flush(display);
         const int64_t left = deadline - MonotonicNs();
         pollfd readable{fd, POLLIN, 0};
         const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1) : 0;
         if (ready > 0 && (readable.revents & POLLIN)) {
-            if (wl_display_read_events(g.display) < 0) break;
+            if (wl_display_read_events(display) < 0) break;
         } else {
-            wl_display_cancel_read(g.display);
+            wl_display_cancel_read(display);
             // Hung up, or the time is up.
             if (ready != 0 || MonotonicNs() >= deadline) break;
         }
-        if (wl_display_dispatch_queue_pending(g.display, g.queue) < 0) break;
+        if (wl_display_dispatch_queue_pending(display, queue) < 0) break;
     }
     wl_callback_destroy(sync);
+    wl_event_queue_destroy(queue);
+    displayAtExit = nullptr;  // a later application registers anew
 }
 
 // Qt closes its connection after the post routines: let go of ours first.
 void Unbind()
 {
-    if (binding->globals.queue) LetQtsPreparedReadEnd(binding->globals);
     delete binding;
     binding = nullptr;
 }
@@ -152,6 +157,14 @@ LayerBinding* BindingOnQtsConnection()
 }
 
 }  // namespace
+
+void LetQtExitWithoutHanging()
+{
+    wl_display* display = QtsDisplay();
+    if (!display || displayAtExit) return;
+    displayAtExit = display;
+    qAddPostRoutine(LetQtsPreparedReadEnd);
+}
 
 const WaylandGlobals* LayerWaylandGlobals()
 {

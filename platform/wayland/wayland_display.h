@@ -38,6 +38,11 @@ const WaylandGlobals* LayerWaylandGlobals();
 // Qt's surface for a window; null off Wayland or before the window is shown.
 wl_surface* WaylandSurfaceOf(const QWindow& window);
 
+// Qt 6.4 can hang as it closes its Wayland connection; this has a round trip
+// run just before, so that it does not. Once, after Qt's connection is up.
+// Does nothing off Wayland.
+void LetQtExitWithoutHanging();
+
 // Runs the layer's handlers of what Qt's event thread has read for it; does not wait.
 void DispatchLayerEvents();
 
