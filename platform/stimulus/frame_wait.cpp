@@ -35,10 +35,10 @@ FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore, int64_t end)
 // Closer than this to the stimulus's moment no report moves it any more.
 constexpr int64_t kSettleAhead = 2 * kNanosecondsPerMs;
 
-// Commits `lead` before `frame`, aimed at it (0: at none).
+// Commits `lead` before `frame`, aimed at it (0: at none); false where it could not, or the wait ended early.
 bool CommitAhead(FrameGrid& grid, const FrameCompositor& compositor, int64_t frame, int64_t lead, int64_t aimedAt)
 {
-    compositor.sleepUntil(frame - lead);
+    if (!compositor.sleepUntil(frame - lead)) return false;
     grid.WokeLate(compositor.now() - (frame - lead));
     return compositor.commitUnchanged(aimedAt);
 }
@@ -57,7 +57,7 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
         const int64_t now = compositor.now();
         if (!grid.Known(now)) {
             if (now >= end) return {end, 0};
-            compositor.sleepUntil(std::min(end, now + kNanosecondsPerMs));
+            if (!compositor.sleepUntil(std::min(end, now + kNanosecondsPerMs))) return {end, 0};
             continue;
         }
         const FrameAim word = WordFrame(grid, std::max(now, end), end);
@@ -72,7 +72,7 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             // Aimed from the latest report: a frame predicted further ahead
             // carries the unevenness of each frame between.
             if (frame - grid.Lead() - now > kSettleAhead) {
-                compositor.sleepUntil(frame - grid.Lead() - kSettleAhead);
+                if (!compositor.sleepUntil(frame - grid.Lead() - kSettleAhead)) return {end, 0};
                 continue;
             }
             const bool lastBefore = frame + grid.Period() > word.aimedAt - grid.Period() / 2;
@@ -83,10 +83,10 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             continue;
         }
         if (word.startAt - now > kSettleAhead) {
-            compositor.sleepUntil(std::min(word.startAt - kSettleAhead, now + kNanosecondsPerMs));
+            if (!compositor.sleepUntil(std::min(word.startAt - kSettleAhead, now + kNanosecondsPerMs))) return {end, 0};
             continue;
         }
-        compositor.sleepUntil(word.startAt);
+        if (!compositor.sleepUntil(word.startAt)) return {end, 0};
         return word;
     }
 }

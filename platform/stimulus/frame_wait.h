@@ -13,8 +13,9 @@
 // What the end of the wait needs of the compositor; tests give a simulated one.
 struct FrameCompositor {
     std::function<int64_t()> now;  // CLOCK_MONOTONIC, ns
-    // Sleeps until the instant, taking the compositor's reports meanwhile.
-    std::function<void(int64_t)> sleepUntil;
+    // Sleeps until the instant, taking the compositor's reports meanwhile;
+    // false where something ended the wait early, which then ends at once.
+    std::function<bool(int64_t)> sleepUntil;
     // Commits the stimulus's surface as it is (nothing seen changes), asking
     // for a report; `aimedAt` the frame it is meant for, 0 none. False where it cannot.
     std::function<bool(int64_t aimedAt)> commitUnchanged;

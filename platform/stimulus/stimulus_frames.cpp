@@ -19,12 +19,12 @@ bool endOnFrames = true;
 
 }  // namespace
 
-int64_t EndTheWaitOnAFrame(int64_t end, const std::function<void(int64_t)>& sleepUntil)
+int64_t EndTheWaitOnAFrame(int64_t end, const std::function<bool(int64_t)>& sleepUntil)
 {
     aim = beyond = 0;
     if (!endOnFrames || !PreparedSubsurface::AnyReady()) return end;
     const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
-    sleepUntil(end - FrameWakeAhead(grid));
+    if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end);
     aim = ended.aimedAt;
     start = ended.startAt;

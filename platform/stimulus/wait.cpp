@@ -12,6 +12,8 @@
 #include "stimulus/stimulus_frames.h"
 #include "stimulus/xwayland_buffers.h"
 #include "wayland/wayland_display.h"
+#include "wayland/wayland_key_watch.h"
+#include "x11/x11_key_watch.h"
 
 namespace {
 
@@ -22,6 +24,20 @@ std::function<void(uint32_t)>& SleepReplacement()
 }
 
 int64_t waitBegan = 0;
+bool cutShort = false;
+
+// The response keys are watched for as long as a wait lasts.
+class ResponseKeyWatch {
+public:
+    ResponseKeyWatch() { WatchWaylandKeyboard() || WatchXKeyboard(); }
+    ~ResponseKeyWatch()
+    {
+        StopWatchingWaylandKeyboard();
+        StopWatchingXKeyboard();
+    }
+    ResponseKeyWatch(const ResponseKeyWatch&) = delete;
+    ResponseKeyWatch& operator=(const ResponseKeyWatch&) = delete;
+};
 
 // Something the wait does at a moment of its own, `at` milliseconds after it began.
 struct WaitStep {
@@ -50,13 +66,19 @@ timespec AsTimespec(int64_t nanoseconds)
 }
 
 // An absolute deadline keeps the wait exact across signal interruptions. On
-// Wayland the compositor's pings are answered meanwhile.
-void SleepUntil(int64_t deadline)
+// Wayland the compositor's pings are answered meanwhile. False where a fresh
+// press of Space or Enter ended it, and the wait with it.
+bool SleepUntil(int64_t deadline)
 {
-    if (SleepAnsweringTheCompositor(deadline)) return;
-    const timespec at = AsTimespec(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    if (cutShort) return false;
+    if (SleepAnsweringTheCompositor(deadline)) cutShort = WaylandResponseKeyPressed();
+    else if (SleepWatchingXKeyboard(deadline)) cutShort = XResponseKeyPressed();
+    else {
+        const timespec at = AsTimespec(deadline);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
     }
+    return !cutShort;
 }
 
 }  // namespace
@@ -64,9 +86,11 @@ void SleepUntil(int64_t deadline)
 void Sleep(uint32_t milliseconds)
 {
     waitBegan = MonotonicNow();
+    cutShort = false;
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
+    const ResponseKeyWatch watch;
     for (const WaitStep& step : BeforeTheStimulus(milliseconds)) {
-        SleepUntil(waitBegan + int64_t{step.at} * kNanosecondsPerMs);
+        if (!SleepUntil(waitBegan + int64_t{step.at} * kNanosecondsPerMs)) return;
         step.run();
     }
     // Onto the next whole millisecond, where the timer's ticks will fall, as
@@ -74,9 +98,14 @@ void Sleep(uint32_t milliseconds)
     const int64_t end = waitBegan + int64_t{milliseconds} * kNanosecondsPerMs;
     const int64_t onMillisecond = (end + kNanosecondsPerMs - 1) / kNanosecondsPerMs * kNanosecondsPerMs;
     // On a compositor that reports its frames, on to just ahead of a frame's deadline.
-    SleepUntil(EndTheWaitOnAFrame(onMillisecond, SleepUntil));
+    const int64_t endsAt = EndTheWaitOnAFrame(onMillisecond, SleepUntil);
+    if (!cutShort) SleepUntil(endsAt);
 }
+
+bool KeyCutTheWaitShort() { return cutShort; }
 
 int64_t LastWaitBegan() { return waitBegan; }
 
 void ReplaceSleep(std::function<void(uint32_t)> replacement) { SleepReplacement() = std::move(replacement); }
+
+void CutTheWaitShort() { cutShort = true; }

@@ -13,7 +13,12 @@
 // timer that starts then counts from that millisecond. On a compositor that
 // reports its frames it ends, on a whole millisecond still, just ahead of the
 // first frame's deadline after that (stimulus_frames.h): a frame more at most.
+// A fresh press of Space or Enter on the program's windows ends it at once,
+// on X11 and on Wayland; the key itself stays queued as every other input.
 void Sleep(uint32_t milliseconds);
+
+// Whether Space or Enter, pressed afresh (no held key's repeat), ended the last wait early.
+bool KeyCutTheWaitShort();
 
 // When the last wait began (CLOCK_MONOTONIC, ns); 0 before the first. A key
 // stamped between it and the timer's start was pressed during the wait.
@@ -21,3 +26,5 @@ int64_t LastWaitBegan();
 
 // Tests record the wait instead of waiting; an empty function restores the real one.
 void ReplaceSleep(std::function<void(uint32_t)> replacement);
+// Called by a replacement: a response key ends this wait early.
+void CutTheWaitShort();

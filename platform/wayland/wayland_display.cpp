@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "wayland/presentation.h"
+#include "wayland/wayland_key_watch.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ struct LayerBinding {
             g.subcompositor = static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             g.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g.seat) {
+            // 5 releases what it made.
+            g.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
         } else if (std::strcmp(interface, trovak_gtk_shell1_interface.name) == 0) {
             g.gtkShell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_gtk_shell1_interface, 1));
         } else if (std::strcmp(interface, trovak_wp_presentation_interface.name) == 0) {
@@ -63,6 +67,13 @@ struct LayerBinding {
     ~LayerBinding()
     {
         ForgetPresentationReports();
+        StopWatchingWaylandKeyboard();
+        if (globals.seat) {
+            if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(globals.seat)) >= WL_SEAT_RELEASE_SINCE_VERSION)
+                wl_seat_release(globals.seat);
+            else
+                wl_seat_destroy(globals.seat);
+        }
         if (globals.presentation) wl_proxy_destroy(globals.presentation);
         if (globals.gtkShell) wl_proxy_destroy(globals.gtkShell);
         if (globals.shm) wl_shm_destroy(globals.shm);
@@ -197,6 +208,7 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
         // What Qt's event thread read for the layer meanwhile: the socket's poll
         // would not tell of it.
         DispatchLayerEvents();
+        if (WaylandResponseKeyPressed()) return true;
         // As Qt's own loop reads its queue: whatever is queued first, then the socket.
         while (wl_display_prepare_read(display) != 0) {
             if (wl_display_dispatch_pending(display) < 0) broken = true;
@@ -213,6 +225,7 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
         if (!broken && wl_display_dispatch_pending(display) < 0) broken = true;
         if (!broken) DispatchLayerEvents();
         if (!broken) wl_display_flush(display);  // the answers, such as a pong
+        if (WaylandResponseKeyPressed()) return true;
     }
 }
 

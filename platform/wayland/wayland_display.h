@@ -10,6 +10,7 @@ struct wl_display;
 struct wl_event_queue;
 struct wl_interface;
 struct wl_proxy;
+struct wl_seat;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_surface;
@@ -23,6 +24,7 @@ struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
+    wl_seat* seat = nullptr;  // the first seat; null where there is none
     wl_proxy* gtkShell = nullptr;  // GNOME's own protocol; null elsewhere
     wl_proxy* presentation = nullptr;  // wp_presentation; null where the compositor has none
     uint32_t presentationClock = 1;    // the clock its reports are on (CLOCK_MONOTONIC until it says)
@@ -56,6 +58,7 @@ void RoundTripWithCompositor();
 // pointer over it on GNOME, and takes one that does not answer within seconds
 // for hung. Qt's handlers answer at once; input, configures and the like they
 // only queue for the event loop, so nothing is painted or handled. The layer's
-// own handlers run meanwhile too. False off
+// own handlers run meanwhile too, and a fresh press of Space or Enter that its
+// keyboard hears (wayland_key_watch.h) ends the sleep at once. False off
 // Wayland, having done nothing.
 bool SleepAnsweringTheCompositor(int64_t deadline);

@@ -48,7 +48,7 @@ public:
     FrameCompositor Interface(FrameGrid& grid)
     {
         grid_ = &grid;
-        return {[this] { return now_; }, [this](int64_t until) { SleepUntil(until); },
+        return {[this] { return now_; }, [this](int64_t until) { SleepUntil(until); return true; },
                 [this](int64_t aimedAt) { return Commit(aimedAt); }};
     }
 
@@ -189,7 +189,7 @@ TEST(FrameWait, WithNoSurfaceToCommitTheWaitEndsOnItsOwnLength)
 {
     FrameGrid grid;
     int64_t now = 5000 * kMs;
-    const FrameCompositor none{[&] { return now; }, [&](int64_t until) { now = std::max(now, until); },
+    const FrameCompositor none{[&] { return now; }, [&](int64_t until) { now = std::max(now, until); return true; },
                                [](int64_t) { return false; }};
     const FrameAim aim = EndOnAFrame(grid, none, now + FrameWakeAhead(grid));
     EXPECT_EQ(aim.startAt, 5000 * kMs + FrameWakeAhead(grid));
