@@ -26,6 +26,8 @@ void TReactionForm::Button1Click()
     // The wait paints nothing, so show the panel gone before it starts.
     Repaint();
     Sleep(static_cast<uint32_t>(wait));
+    // A response key ended the wait: nothing is presented.
+    if (KeyCutTheWaitShort()) return FalseStart(*this);
     StartStimulus(*this);
 }
 
@@ -43,10 +45,26 @@ void StartStimulus(TReactionForm& form)
 
 void TReactionForm::Timer1Timer() { Ticks = CheckedAdd(Ticks, 1); }
 
+// A key pressed before the stimulus is no reaction to it: as a time of 0 it
+// would be a best that nothing can beat.
+void FalseStart(TReactionForm& form)
+{
+    form.Label1->Hide();
+    ShowMessage("Príliš skoro!");
+    if (TrialNo == 1) {
+        form.RadioButton1->SetEnabled(true);
+        form.RadioButton2->SetEnabled(true);
+    }
+    form.Panel1->Show();
+    form.Button1->SetFocus();
+}
+
 void TReactionForm::FormKeyDown(uint16_t& Key, TShiftState)
 {
     if (!Timer1->Enabled() || (Key != VK_SPACE && Key != VK_RETURN)) return;
+    const bool early = Timer1->KeyPressedBeforeStart();
     Timer1->SetEnabled(false);
+    if (early) return FalseStart(*this);
     ShowMessage("Čas: " + std::to_string(Ticks));
     Results.at(static_cast<size_t>(TrialNo)) = Ticks;
     const bool visual = RadioButton1->Checked();
@@ -55,7 +73,10 @@ void TReactionForm::FormKeyDown(uint16_t& Key, TShiftState)
         ShowMessage("Gratulujem, zatiaľ máš najlepší čas!");
     }
     Label1->Hide();
-    if (TrialNo != 5) Panel1->Show();
+    if (TrialNo != 5) {
+        Panel1->Show();
+        Button1->SetFocus();
+    }
     if (TrialNo == 5) ShowResults(*this);
     TrialNo = CheckedAdd(TrialNo, 1);
 }
@@ -67,5 +88,6 @@ void TReactionForm::Button2Click()
     RadioButton1->SetEnabled(true);
     RadioButton2->SetEnabled(true);
     Panel1->Show();
+    Button1->SetFocus();
     TrialNo = 1;
 }

@@ -35,3 +35,6 @@ public:
 
 // Starts the timing, then presents the stimulus.
 void StartStimulus(TReactionForm& form);
+
+// Space or Enter pressed before the stimulus: no time, and the same trial again.
+void FalseStart(TReactionForm& form);

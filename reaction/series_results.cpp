@@ -52,4 +52,5 @@ void ShowResults(TReactionForm& form)
     form.Image1->SetAccessibleDescription(ChartDescription(average));
     form.Image1->Show();
     form.Button2->Show();
+    form.Button2->SetFocus();
 }

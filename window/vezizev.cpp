@@ -38,6 +38,7 @@ TForm1::TForm1()
 
     Panel1 = Own<TPanel>(*this);
     Place(*Panel1, layout::kPanel1);
+    Panel1->SetAccessibleName("Druh testu");  // the group of the two tests, for a screen reader
 
     RadioButton1 = Own<TRadioButton>(*Panel1);
     Place(*RadioButton1, layout::kRadioButton1);
@@ -51,6 +52,7 @@ TForm1::TForm1()
     Button1 = Own<TButton>(*Panel1);
     Place(*Button1, layout::kButton1);
     Button1->SetCaption("Testuj");
+    Button1->SetFocus();  // Space or Enter starts the first trial
 
     Button2 = Own<TButton>(*this);
     Place(*Button2, layout::kButton2);

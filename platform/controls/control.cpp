@@ -46,6 +46,8 @@ void TControl::Hide()
 bool TControl::Visible() const { return !widget_->isHidden(); }
 bool TControl::Enabled() const { return widget_->isEnabled(); }
 void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+bool TControl::Focused() const { return widget_->window()->focusWidget() == widget_; }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {

@@ -20,6 +20,10 @@ public:
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // Gives the control the keyboard focus; while its window is not active,
+    // the focus it has when the window next is.
+    void SetFocus();
+    bool Focused() const;
 
     // In the layout's pixels; on screen they are multiplied by the form's LayoutScale().
     void SetBounds(int left, int top, int width, int height);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/held_keys.h"
 #include "controls/layout_scale.h"
 #include "services/accessible_role.h"
 #include "services/event_dispatch.h"
@@ -63,7 +64,11 @@ private:
 }  // namespace
 
 // Qt calls a plain top-level widget a filler; a screen reader looks for a window.
-TForm::TForm() : TWinControl(new FormWindow(*this)) { SetAccessibleRole(*Widget(), QAccessible::Window); }
+TForm::TForm() : TWinControl(new FormWindow(*this))
+{
+    SetAccessibleRole(*Widget(), QAccessible::Window);
+    IgnoreRepeatsOfResponseKeys();
+}
 
 TForm::~TForm()
 {

@@ -116,11 +116,13 @@ void TTimer::DeliverDueExpirations() { DeliverUpTo(DueBy(MonotonicNow())); }
 
 void TTimer::DeliverBeforeKey(std::optional<uint32_t> stampMs)
 {
+    keyBeforeStart_ = false;
     if (!enabled_) return;
     const ClockReading now = ReadClocks();
     const KeyStampRules rules{kKeyHoldBack, LastWaitBegan(), start_, StampMiddleOfThisWindowSystem()};
     const std::optional<int64_t> pressed = stampMs ? KeyPressInstant(*stampMs, now, rules) : std::nullopt;
     DeliverUpTo(DueBy(pressed.value_or(now.monotonic)));
+    keyBeforeStart_ = pressed ? *pressed < start_ : delivered_ == 0;
 }
 
 void TTimer::DeliverUpTo(uint64_t due)

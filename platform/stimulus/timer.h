@@ -41,6 +41,10 @@ public:
     bool Enabled() const { return enabled_; }
     // When it was last enabled: the moment its ticks count from (CLOCK_MONOTONIC, ns).
     int64_t StartedAt() const { return start_; }
+    // Whether the key being handled was pressed before the timer was enabled:
+    // by the window system's stamp on it, or, where that says nothing, handled
+    // before any of its events.
+    bool KeyPressedBeforeStart() const { return keyBeforeStart_; }
 
     // Delivers `count` events, stopping at once if a handler disables the timer
     // or raises. Every delivery comes through here, and tests call it themselves.
@@ -64,6 +68,7 @@ private:
     uint32_t interval_ = 1000;
     bool enabled_ = false;
     bool delivering_ = false;
+    bool keyBeforeStart_ = false;
     int64_t start_ = 0;
     uint64_t delivered_ = 0;
     int fd_ = -1;

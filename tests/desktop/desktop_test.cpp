@@ -291,6 +291,24 @@ protected:
     // A compositor draws the pointer into the picture: out of the way of the panel and the word.
     void PointerAside(const OutputArea& content) const { person.MoveTo(content.left + 10, content.top + 10); }
 
+    bool MainWindowHasKeyboard() const
+    {
+        if (Native()) return KeyboardFocusIn(ReadBytes(log), kTitle).title == kTitle;
+        ::Display* x = XOpenDisplay(desktop->XwaylandDisplay().c_str());
+        if (!x) return false;
+        const Window focus = Desktop(x).FocusedWindow();
+        const bool has = focus != None && Desktop(x).Title(focus) == kTitle;
+        XCloseDisplay(x);
+        return has;
+    }
+
+    // Once a trial's boxes are gone the main window has the keyboard again.
+    void ExpectActiveAgain(const OutputArea&) const
+    {
+        EXPECT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms))
+            << "the main window does not have the keyboard again";
+    }
+
     // "Testuj", and the wait begun: the panel gone. The pointer stays on the
     // button until then, since a busy mutter takes the button's release where
     // the pointer is by the time it gets to it; the pointer's own picture
@@ -483,7 +501,45 @@ protected:
     }
 };
 
-class OnEveryDesktop : public OnADesktop {};
+class OnEveryDesktop : public OnADesktop {
+protected:
+    // "Testuj", then Space in the wait: the false start's box, before the wait
+    // is over, and after it Ready(1) again with no word; skips where the desktop
+    // was too slow to tell.
+    void FalseStart(const OutputArea& content)
+    {
+        // The two tests' captions: dark while they may be chosen, in Ready(1).
+        const layout::Bounds theTests{layout::kPanel1.left + layout::kRadioButton1.left,
+                                      layout::kPanel1.top + layout::kRadioButton1.top, layout::kRadioButton1.width,
+                                      layout::kRadioButton2.top + layout::kRadioButton2.height - layout::kRadioButton1.top};
+        // The pointer drawn over them would count: aside, and the picture steady on three looks.
+        PointerAside(content);
+        std::vector<long> looks;
+        EXPECT_TRUE(WaitUntil([&] {
+            looks.push_back(DarkPixels(content, theTests));
+            const size_t n = looks.size();
+            return n >= 3 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
+        }, kSlowDesktop, 50ms));
+        const auto clicked = std::chrono::steady_clock::now();
+        const auto begun = StartTheWait(content);
+        ASSERT_TRUE(begun) << "the wait did not begin";
+        if (*begun >= kSurelyWithinTheWait)
+            GTEST_SKIP() << "the desktop showed the wait begun " << begun->count() << " ms after the click";
+        person.PressKey(XK_space);
+        // The wait began after the click, and the first lasts 3 s.
+        ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 5ms)) << "no box";
+        EXPECT_LT(std::chrono::steady_clock::now() - clicked, 3s) << "the box came only with the wait's end";
+        ASSERT_TRUE(WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) << "the box has no keyboard";
+        Save("false-start");
+        EXPECT_EQ(DismissBoxes(content, 1), 1) << "the false start's box alone";
+        ExpectActiveAgain(content);
+        const auto untilWellPast =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 4500ms - std::chrono::steady_clock::now());
+        EXPECT_FALSE(WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 0; }, untilWellPast))
+            << "a word after the false start";
+        EXPECT_EQ(DarkPixels(content, theTests), looks.back()) << "not the first trial again: the tests cannot be chosen";
+    }
+};
 
 TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
 {
@@ -511,25 +567,45 @@ TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
     EXPECT_LT(*visual, 1500);
 }
 
-// Space pressed during the wait counts no tick, with the compositor's own stamp on the key.
-TEST_P(OnEveryDesktop, SpaceDuringTheWaitCountsNoTick)
+// Space during the wait is a false start with the compositor's keyboard too:
+// the box comes before the wait is over, no word follows it, the best times
+// stay as they were to the byte, and the trial taken again counts and is saved.
+TEST_P(OnEveryDesktop, AFalseStartLeavesTheBestTimesAsTheyWere)
 {
+    const std::string before = SavedFile(5000, 6000);
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", before);
     Start();
     const auto content = WaitForTheWindow();
     ASSERT_TRUE(content);
-    const auto begun = StartTheWait(*content);
-    ASSERT_TRUE(begun) << "the wait did not begin";
-    if (*begun >= kSurelyWithinTheWait)
-        GTEST_SKIP() << "the desktop showed the wait begun " << begun->count() << " ms after the click";
-    person.PressKey(XK_space);
-    ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s + kSlowDesktop, 1ms)) << "no word";
-    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the first best";
-    program->Signal(SIGTERM);  // a session's end saves the best time, as a close does
+    FalseStart(*content);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ClickCloseBox(*content);
     const auto status = program->WaitForExit(10s);
-    ASSERT_TRUE(status);
+    ASSERT_TRUE(status) << "still running after the close box";
+    EXPECT_TRUE(status->exited && status->code == 0) << "ended with " << status->code << ", by signal " << status->signal;
+    EXPECT_EQ(BestTimeFile(), before) << "a false start changed the file";
+}
+
+TEST_P(OnEveryDesktop, AFalseStartIsTakenAgainAndThenATimeCountsAndIsSaved)
+{
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(5000, 6000));
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    FalseStart(*content);
+    if (HasFatalFailure() || IsSkipped()) return;
+    RunVisualTrial(*content);
+    EXPECT_EQ(DismissBoxes(*content, 2), 2) << "the time and the new best";
+    program->Signal(SIGTERM);  // a session's end saves, as a close does
+    const auto status = program->WaitForExit(10s);
+    ASSERT_TRUE(status) << "still running";
     EXPECT_TRUE(status->exited && status->code == 128 + SIGTERM)
         << "ended with " << status->code << ", by signal " << status->signal;
-    EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
+    const auto visual = SavedTime(BestTimeFile(), kVisualKeyBytes);
+    ASSERT_TRUE(visual) << BestTimeFile();
+    EXPECT_GT(*visual, 150);
+    EXPECT_LT(*visual, 1500);
+    EXPECT_EQ(SavedTime(BestTimeFile(), kSoundKeyBytes), 6000);
 }
 
 // The compositor dies after a new best: the program ends, and the file has it.
@@ -700,6 +776,52 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
 INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,
                          ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland},
                                            DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
+                         CaseName());
+
+// A person at the keyboard alone, on GNOME: Space starts each trial and stops
+// its time, Enter dismisses each box and closes the chart, and the next series
+// starts the same way. No Tab, no click: the pointer only goes aside.
+class FromTheKeyboardAlone : public OnADesktop {};
+
+TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
+{
+    // Bests no trial beats: one box a trial.
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));
+    Start();
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    // Clear of the panel, the word, the title bar, and the chart's corner that tells it is shown.
+    person.MoveTo(content->left + content->width - 40, content->top + 60);
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms)) << "no keyboard at the start";
+    const auto trial = [&](unsigned long startKey, int boxes, bool chartAfter) {
+        person.PressKey(startKey);
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, kSlowDesktop, 5ms))
+            << "the key did not start a trial";
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kLabel1) > 150; }, 5s + kSlowDesktop, 1ms))
+            << "no word";
+        std::this_thread::sleep_for(200ms);  // the person's reaction
+        person.PressKey(XK_space);
+        EXPECT_EQ(DismissBoxes(*content, boxes, chartAfter), boxes);
+    };
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("trial " + std::to_string(n));
+        trial(n % 2 ? XK_space : XK_Return, n == 5 ? 2 : 1, n == 5);
+        if (HasFatalFailure()) return;
+        ExpectActiveAgain(*content);
+    }
+    ASSERT_TRUE(ChartShown(*content)) << "no chart";
+    person.PressKey(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !ChartShown(*content) && DarkPixels(*content, layout::kPanel1) > 50; },
+                          kSlowDesktop))
+        << "Enter did not close the chart";
+    SCOPED_TRACE("the next series");
+    trial(XK_Return, 1, false);
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FromTheKeyboardAlone,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
                          CaseName());
 
 // GNOME at 200 % on a 2560 x 1440 screen: 1280 x 720 logical pixels, which

@@ -199,19 +199,89 @@ TEST_F(ProgramOnX, AWholeVisualSeriesEndsInAChartOfTheFiveTimes)
     CloseAndExpectExitZero(window, program);
 }
 
-// Space pressed during the wait is the response once the wait is over, and it
-// counts no tick: it was pressed before the timer started.
-TEST_F(ProgramOnX, SpaceDuringTheWaitCountsNoTick)
+// Space pressed during the wait is a false start: the box says so at once,
+// before the wait would have ended, no stimulus follows, and nothing is stored.
+// On a screen this large the box, centred on it, leaves the word's place in view.
+class ProgramOnALargeScreen : public ProgramOnX {
+protected:
+    ProgramOnALargeScreen() : ProgramOnX("1920x1200x24") {}
+};
+
+TEST_F(ProgramOnALargeScreen, SpaceDuringTheWaitIsAFalseStartThatStoresNothing)
 {
+    const std::string before = SavedFile(5000, 6000);
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", before);
     Program program(server, {Executable()}, Environment());
     const Window window = MainWindow();
     ClickInside(window, layout::kTestuj);
-    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 3s)) << "the wait did not begin";
+    const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 2s)) << "the wait did not begin";
     screen.PressKey(XK_space);
-    ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
-    EXPECT_EQ(DismissBoxes(), 2) << "the time and the first best";
+    const auto box = screen.FindWindow("Trovak", 3s);
+    ASSERT_TRUE(box) << "no box";
+    // The first wait lasts exactly 3 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 2800ms) << "the box came only with the wait's end";
+    const auto& word = layout::kLabel1;
+    const int boxLeft = screen.RootX(*box), boxTop = screen.RootY(*box);
+    const int wordLeft = screen.RootX(window) + word.left, wordTop = screen.RootY(window) + word.top;
+    ASSERT_TRUE(boxLeft >= wordLeft + word.width || boxTop >= wordTop + word.height) << "the box hides the word's place";
+    // Looked for until well past the wait's end, under the open box.
+    const auto untilWellPast = std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 4s - std::chrono::steady_clock::now());
+    EXPECT_FALSE(WaitUntil([&] { return WordShown(window); }, untilWellPast))
+        << "the word came after a false start";
+    EXPECT_EQ(DismissBoxes(), 1) << "the false start's box alone";
+    EXPECT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s)) << "not ready for the trial again";
     CloseAndExpectExitZero(window, program);
-    EXPECT_EQ(SavedTime(BestTimeFile(), kVisualKeyBytes), 0);
+    EXPECT_EQ(BestTimeFile(), before) << "a false start changed the file";
+}
+
+// A person at the keyboard alone: Space starts each trial and stops its time,
+// Enter dismisses each box and the chart, a false start is taken again, and
+// the next series starts the same way. This harness gives a new window the X
+// focus, and a closed box's window back, as a window manager does.
+TEST_F(ProgramOnX, AWholeSeriesAndTheNextRunFromTheKeyboardAlone)
+{
+    Program program(server, {Executable()}, Environment());
+    const Window window = MainWindow();
+    screen.Focus(window);
+    const auto boxes = [&] {
+        int dismissed = 0;
+        while (auto box = screen.FindWindow("Trovak", dismissed == 0 ? 3000ms : 700ms)) {
+            screen.Focus(*box);
+            screen.PressKey(XK_Return);
+            EXPECT_TRUE(WaitUntil([&] { return screen.WindowsTitled("Trovak").empty(); }, 3s)) << "box stays open";
+            screen.Focus(window);
+            ++dismissed;
+        }
+        return dismissed;
+    };
+    // A false start first: it is trial 1 that runs next.
+    screen.PressKey(XK_space);
+    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 3s)) << "Space did not start a trial";
+    screen.PressKey(XK_space);
+    EXPECT_EQ(boxes(), 1) << "the false start";
+    for (int trial = 1; trial <= 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s)) << "not ready";
+        screen.PressKey(trial % 2 ? XK_space : XK_Return);
+        ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
+        std::this_thread::sleep_for(200ms);  // the person's reaction
+        screen.PressKey(XK_space);
+        EXPECT_GE(boxes(), trial == 5 ? 2 : 1);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart after five counted trials";
+    screen.PressKey(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !ChartShown(window) && PanelShown(window); }, 3s)) << "Enter did not close the chart";
+    screen.PressKey(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "Enter did not start the next series";
+    std::this_thread::sleep_for(200ms);
+    screen.PressKey(XK_space);
+    EXPECT_GE(boxes(), 1);
+    CloseAndExpectExitZero(window, program);
+    const auto visual = SavedTime(BestTimeFile(), kVisualKeyBytes);
+    ASSERT_TRUE(visual) << BestTimeFile();
+    EXPECT_GT(*visual, 150);
+    EXPECT_LT(*visual, 600);
 }
 
 // Laptop screens: the whole window, the chart and "OK" among it, stays on screen.
@@ -299,8 +369,28 @@ TEST_F(ProgramOnX, AScreenReaderReadsTheTimesAsAlertsAndTheChartInWords)
         return found;
     };
 
+    // The two tests are told as a group of their own name.
+    const auto tree = [&] {
+        std::vector<AccessibilityBus::Object> objects;
+        WaitUntil([&] { return !(objects = bus.Tree("trovak")).empty(); }, 10s, 200ms);
+        return objects;
+    }();
+    const auto group = std::find_if(tree.begin(), tree.end(), [](const auto& o) { return o.name == "Druh testu"; });
+    ASSERT_NE(group, tree.end()) << "the tests' group has no name";
+    std::vector<std::string> inTheGroup;
+    for (auto o = group + 1; o != tree.end() && o->depth > group->depth; ++o)
+        if (o->role == "radio button") inTheGroup.push_back(o->name);
+    EXPECT_EQ(inTheGroup, (std::vector<std::string>{"Vizuálny test", "Zvukový test"}));
+
+    ClickInside(window, layout::kTestuj);
+    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 3s)) << "the wait did not begin";
+    screen.PressKey(XK_space);
+    ASSERT_TRUE(screen.FindWindow("Trovak", 3s)) << "no box";
+    EXPECT_EQ(alertText(std::regex("Príliš skoro!")), "Príliš skoro!") << "the false start is no alert";
+    DismissBoxes();
     for (int trial = 1; trial <= 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
+        ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s)) << "not ready";
         RunVisualTrial(window);
         ASSERT_TRUE(screen.FindWindow("Trovak", 3s)) << "no box";
         if (trial == 1) {

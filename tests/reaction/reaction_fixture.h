@@ -32,11 +32,14 @@ protected:
     void At(int64_t ms) { recorders.clock = {ms * kNanosecondsPerMs, ms * kNanosecondsPerMs, ms * kNanosecondsPerMs}; }
     void Tick(uint64_t events) { form->Timer1->DeliverExpirations(events); }
 
-    // "Testuj", `ticks` timer events, then the response key.
+    // The same, stamped as pressed now on the test's clock.
+    void PressNow(uint16_t key) { PressStamped(key, recorders.clock.monotonic / kNanosecondsPerMs); }
+
+    // "Testuj", `ticks` timer events, then the response key, pressed after the timer started.
     void Trial(uint64_t ticks, uint16_t key = VK_SPACE)
     {
         form->Button1->Click();
         Tick(ticks);
-        Press(key);
+        PressNow(key);
     }
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // A trial from "Testuj" to the response, and five of them in a series.
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,26 +89,8 @@ TEST_F(TrialCycle, OtherKeysAreIgnoredAndTheCountGoesOn)
     Tick(100);
     for (uint16_t key : {uint16_t{'A'}, uint16_t{27}, uint16_t{9}, uint16_t{0}}) Press(key);
     Tick(23);
-    Press(VK_SPACE);
+    PressNow(VK_SPACE);
     EXPECT_EQ(recorders.messages.front(), "Čas: 123");
-}
-
-TEST_F(TrialCycle, AKeyQueuedDuringTheWaitCountsWithTheTicksSoFar)
-{
-    form->Button1->Click();
-    Press(VK_RETURN);  // handled right after the wait, before any timer event
-    EXPECT_EQ(recorders.messages, (Texts{"Čas: 0", kBravo}));
-    EXPECT_EQ(Best[true], 0);
-}
-
-// With the window system's stamps: the time is the press's, however late the key is handled.
-TEST_F(TrialCycle, AKeyPressedDuringTheWaitCountsNoTickHoweverLateItIsHandled)
-{
-    At(1000);
-    form->Button1->Click();  // the wait ends at 4000, the timer starts there
-    At(4003);
-    PressStamped(VK_SPACE, 2500);
-    EXPECT_EQ(recorders.messages, (Texts{"Čas: 0", kBravo}));
 }
 
 TEST_F(TrialCycle, OtherKeysWhileTimingLeaveTheCountAsItHappened)
@@ -121,11 +104,11 @@ TEST_F(TrialCycle, OtherKeysWhileTimingLeaveTheCountAsItHappened)
     EXPECT_EQ(recorders.messages.front(), "Čas: 250");
 }
 
-TEST_F(TrialCycle, RepeatsOfAHeldKeyAfterTheResponseAreIgnored)
+TEST_F(TrialCycle, KeysAfterTheResponseAreIgnored)
 {
     Trial(200);
-    Press(VK_SPACE);
-    Press(VK_SPACE);
+    PressNow(VK_SPACE);
+    PressNow(VK_SPACE);
     EXPECT_EQ(recorders.messages, (Texts{"Čas: 200", kBravo}));
     EXPECT_EQ(TrialNo, 2);
 }
@@ -189,6 +172,107 @@ TEST_F(TrialCycle, ATickPastTheLargestCountIsAnOverflowError)
     EXPECT_EQ(Ticks, INT_MAX);
 }
 
+// Space or Enter pressed before the stimulus: a false start, which stores
+// nothing and takes the same trial again. The wait runs from 1000 to 4000 ms on
+// the test's clock, and the timer starts at 4000.
+struct EarlyKeyCase {
+    const char* name;
+    bool cutsTheWait;              // the window system told it while the wait ran
+    std::optional<int64_t> stamp;  // the window system's time of the press, ms; none: it gives none
+    int64_t handledAt;             // ms
+    uint64_t ticksFirst;           // timer events handled before it
+    Texts shown;
+};
+
+const EarlyKeyCase kEarlyKeys[] = {
+    {"HeardDuringTheWait", true, std::nullopt, 0, 0, {"Príliš skoro!"}},
+    {"StampedInTheWaitAndHandledAfterIt", false, 2500, 4003, 0, {"Príliš skoro!"}},
+    {"StampedJustBeforeTheTimersStart", false, 3999, 4060, 0, {"Príliš skoro!"}},
+    {"UnstampedAndHandledBeforeAnyTick", false, std::nullopt, 4000, 0, {"Príliš skoro!"}},
+    {"StampedInTheTimersFirstMillisecond", false, 4000, 4040, 0, {"Čas: 0", kBravo}},
+    {"UnstampedAndHandledAfterATick", false, std::nullopt, 4001, 1, {"Čas: 1", kBravo}},
+};
+
+class EarlyKeys : public ReactionFixture, public ::testing::WithParamInterface<EarlyKeyCase> {};
+
+TEST_P(EarlyKeys, AreAFalseStartOnlyWhenPressedBeforeTheTimersStart)
+{
+    const EarlyKeyCase& c = GetParam();
+    const bool falseStart = c.shown.front() == "Príliš skoro!";
+    bool presented = false;
+    ReplaceMessageBoxes([&](MessageKind, const std::string& text) {
+        recorders.messages.push_back(text);
+        presented = presented || form->Label1->Visible();
+    });
+    if (c.cutsTheWait) ReplaceSleep([](uint32_t) { CutTheWaitShort(); });
+    At(1000);
+    form->Button1->Click();
+    if (!c.cutsTheWait) {
+        At(c.handledAt);
+        Tick(c.ticksFirst);
+        if (c.stamp) PressStamped(VK_SPACE, *c.stamp);
+        else Press(VK_SPACE);
+    }
+    EXPECT_EQ(recorders.messages, c.shown);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Label1->Visible());
+    EXPECT_TRUE(form->Panel1->Visible());
+    if (!falseStart) return;
+    EXPECT_EQ(TrialNo, 1) << "the same trial is taken again";
+    EXPECT_EQ(Results, (std::array<int32_t, 6>{}));
+    EXPECT_EQ(Best[true], kNoTime);
+    EXPECT_TRUE(form->RadioButton1->Enabled() && form->RadioButton2->Enabled()) << "still the first trial";
+    EXPECT_TRUE(form->Button1->Focused());
+    if (c.cutsTheWait) {
+        EXPECT_FALSE(form->Timer1->StartedAt() > 0 || presented) << "the stimulus came";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyKeys, ::testing::ValuesIn(kEarlyKeys), CaseName{});
+
+TEST_F(TrialCycle, AFalseStartInTheSoundTestPlaysNoTone)
+{
+    form->RadioButton2->SetChecked(true);
+    ReplaceSleep([](uint32_t) { CutTheWaitShort(); });
+    form->Button1->Click();
+    EXPECT_EQ(recorders.beeps, 0);
+    EXPECT_EQ(recorders.messages, Texts{"Príliš skoro!"});
+}
+
+// A false start in the middle of a series: the series goes on with the trial it
+// was at, its mode still locked, and its average is that of five counted times.
+TEST_F(TrialCycle, AFalseStartMidSeriesTakesThatTrialAgain)
+{
+    Trial(200);
+    Trial(220);
+    {
+        ReplaceSleep([](uint32_t) { CutTheWaitShort(); });
+        form->Button1->Click();
+        ReplaceSleep([&](uint32_t ms) { recorders.sleeps.push_back(ms); });
+    }
+    EXPECT_EQ(TrialNo, 3);
+    EXPECT_FALSE(form->RadioButton1->Enabled());
+    for (uint64_t ticks : {240, 260, 280}) Trial(ticks);
+    EXPECT_EQ(recorders.messages, (Texts{"Čas: 200", kBravo, "Čas: 220", "Príliš skoro!", "Čas: 240", "Čas: 260",
+                                         "Čas: 280", "Priemer: 240"}));
+    EXPECT_EQ(Results, (std::array<int32_t, 6>{0, 200, 220, 240, 260, 280}));
+}
+
+// Space or Enter leads on at every step, with no Tab and no click: the focus
+// is on "Testuj" in each Ready and on "OK" with the chart.
+TEST_F(TrialCycle, TheFocusIsOnWhatThePersonUsesNext)
+{
+    EXPECT_TRUE(form->Button1->Focused()) << "at the start";
+    for (int trial = 1; trial <= 4; ++trial) {
+        Trial(100);
+        EXPECT_TRUE(form->Button1->Focused()) << "after trial " << trial;
+    }
+    Trial(100);
+    EXPECT_TRUE(form->Button2->Focused()) << "with the chart";
+    form->Button2->Click();
+    EXPECT_TRUE(form->Button1->Focused()) << "after OK";
+}
+
 struct BestCase {
     const char* name;
     int32_t best;
@@ -216,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Congratulation,
         BestCase{"Lower", 200, 199, true, 199},
         BestCase{"Equal", 200, 200, false, 200},
         BestCase{"Higher", 200, 201, false, 200},
-        BestCase{"NothingBeatsZero", 0, 0, false, 0}),
+        BestCase{"NothingBeatsZero", 0, 0, false, 0},
+        BestCase{"AKeyInTheTimersFirstMillisecondIsATimeOfZero", kNoTime, 0, true, 0}),
     CaseName{});
 
 }  // namespace

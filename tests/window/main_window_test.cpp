@@ -3,9 +3,11 @@
 // The main window as it starts: where its controls stand, their texts and states.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include "support/recorders.h"
@@ -86,6 +88,26 @@ TEST_F(MainWindow, RadioButtonsExcludeEachOther)
     EXPECT_FALSE(form.RadioButton1->Checked());
     form.RadioButton1->SetChecked(true);
     EXPECT_FALSE(form.RadioButton2->Checked());
+}
+
+// Tab goes from the test chosen to "Testuj" and back; the arrows choose the
+// test. A screen reader names the two tests' group.
+TEST_F(MainWindow, TabLeadsFromTheTestsToTestujAndTheTestsHaveAGroupName)
+{
+    form.Widget()->show();
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    EXPECT_TRUE(form.Button1->Focused()) << "at the start";
+    const auto tab = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    };
+    tab();
+    EXPECT_TRUE(form.RadioButton1->Focused());
+    tab();
+    EXPECT_TRUE(form.Button1->Focused());
+    tab(Qt::ShiftModifier);
+    EXPECT_TRUE(form.RadioButton1->Focused());
+    EXPECT_EQ(form.Panel1->AccessibleName(), "Druh testu");
 }
 
 TEST_F(MainWindow, CreationGivesTheWindowItsIcon)

@@ -78,13 +78,25 @@ TEST_F(KeyboardRouting, HidingThePanelGivesTheFocusToTheFormItself)
     EXPECT_EQ(buttonClicks, 0);
 }
 
-TEST_F(KeyboardRouting, AutoRepeatsArriveAsFurtherKeyDowns)
+// A response key held down acts once: its repeats reach neither the form nor
+// a focused button, while other keys' repeats go where they always go.
+TEST_F(KeyboardRouting, AHeldSpaceOrEnterActsOnlyOnItsFirstPress)
 {
     panel->Hide();
-    Press(Qt::Key_Space);
-    Press(Qt::Key_Space, true);
-    Press(Qt::Key_Space, true);
-    EXPECT_EQ(formKeys.size(), 3u);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A}) {
+        Press(key);
+        Press(key, true);
+        Press(key, true);
+    }
+    EXPECT_EQ(formKeys, (std::vector<uint16_t>{32, 13, 13, 'A', 'A', 'A'}));
+
+    panel->Show();
+    button->Widget()->setFocus();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        Press(key, true);
+        Press(key, true);
+    }
+    EXPECT_EQ(buttonClicks, 0) << "a held key pressed the button";
 }
 
 }  // namespace
