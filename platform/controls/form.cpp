@@ -16,6 +16,7 @@
 
 #include "controls/held_keys.h"
 #include "controls/layout_scale.h"
+#include "controls/window_frames.h"
 #include "services/accessible_role.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
@@ -68,6 +69,7 @@ TForm::TForm() : TWinControl(new FormWindow(*this))
 {
     SetAccessibleRole(*Widget(), QAccessible::Window);
     IgnoreRepeatsOfResponseKeys();
+    RedrawFramesOnActivation();
 }
 
 TForm::~TForm()

@@ -291,6 +291,14 @@ protected:
     // A compositor draws the pointer into the picture: out of the way of the panel and the word.
     void PointerAside(const OutputArea& content) const { person.MoveTo(content.left + 10, content.top + 10); }
 
+    // The title bar's look, whoever draws the frame: inside the content's
+    // columns, since a frame's shadow beyond them is dark too.
+    std::vector<uint32_t> TitleBar(const OutputArea& content) const
+    {
+        return person.Grab(DefaultRootWindow(screen.Connection()), content.left + 40, content.top - 26,
+                           content.width - 80, 22);
+    }
+
     bool MainWindowHasKeyboard() const
     {
         if (Native()) return KeyboardFocusIn(ReadBytes(log), kTitle).title == kTitle;
@@ -302,11 +310,48 @@ protected:
         return has;
     }
 
-    // Once a trial's boxes are gone the main window has the keyboard again.
-    void ExpectActiveAgain(const OutputArea&) const
+    // While a box has the keyboard, weston and mutter draw the main window's
+    // frame inactive (KWin keeps its look); where Qt draws the frames, natively
+    // on those two, the box's title is drawn in the active window's dark text.
+    void ExpectFramesShowTheBoxActive(const OutputArea& content, const std::vector<uint32_t>& active) const
+    {
+        if (GetParam().compositor == Compositor::KWin) return;
+        if (!WaitUntil([&] { return TitleBar(content) != active; }, kSlowDesktop, 20ms)) {
+            Save("frame-still-active");
+            ADD_FAILURE() << "the main window's frame is drawn active while the box has the keyboard";
+        }
+        if (!Native()) return;
+        std::optional<OutputArea> box;
+        const int middleX = content.left + content.width / 2;
+        WaitUntil([&] {
+            for (const int y : {content.top + content.height / 3, content.top + content.height / 2})
+                if (!box) box = GetParam().compositor == Compositor::Weston
+                                    ? Area(kBoxTitle)
+                                    : AreaUnderThePointer(kBoxTitle, middleX / desktop->Scale(), y / desktop->Scale());
+            return box.has_value();
+        }, kSlowDesktop, 100ms);
+        PointerAside(content);
+        ASSERT_TRUE(box) << "the box is nowhere";
+        const auto titleDark = [&] {
+            const auto title = person.Grab(DefaultRootWindow(screen.Connection()), box->left, box->top - 26, box->width, 22);
+            return std::count_if(title.begin(), title.end(), IsDark);
+        };
+        if (!WaitUntil([&] { return titleDark() > 20; }, kSlowDesktop, 20ms)) {
+            Save("box-frame-inactive");
+            ADD_FAILURE() << "the box's frame is drawn inactive while it has the keyboard";
+        }
+    }
+
+    // Once a trial's boxes are gone the main window has the keyboard again, and
+    // its frame is drawn active, as it was at the start (`active`).
+    void ExpectActiveAgain(const OutputArea& content, const std::vector<uint32_t>& active) const
     {
         EXPECT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms))
             << "the main window does not have the keyboard again";
+        if (!WaitUntil([&] { return TitleBar(content) == active; }, kSlowDesktop, 20ms)) {
+            Save("frame-not-active-again");
+            ADD_FAILURE() << "the main window's frame is not drawn active again";
+        }
     }
 
     // "Testuj", and the wait begun: the panel gone. The pointer stays on the
@@ -520,6 +565,7 @@ protected:
             const size_t n = looks.size();
             return n >= 3 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
         }, kSlowDesktop, 50ms));
+        const auto active = TitleBar(content);
         const auto clicked = std::chrono::steady_clock::now();
         const auto begun = StartTheWait(content);
         ASSERT_TRUE(begun) << "the wait did not begin";
@@ -530,9 +576,10 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 5ms)) << "no box";
         EXPECT_LT(std::chrono::steady_clock::now() - clicked, 3s) << "the box came only with the wait's end";
         ASSERT_TRUE(WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) << "the box has no keyboard";
+        ExpectFramesShowTheBoxActive(content, active);
         Save("false-start");
         EXPECT_EQ(DismissBoxes(content, 1), 1) << "the false start's box alone";
-        ExpectActiveAgain(content);
+        ExpectActiveAgain(content, active);
         const auto untilWellPast =
             std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 4500ms - std::chrono::steady_clock::now());
         EXPECT_FALSE(WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 0; }, untilWellPast))
@@ -793,6 +840,7 @@ TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
     // Clear of the panel, the word, the title bar, and the chart's corner that tells it is shown.
     person.MoveTo(content->left + content->width - 40, content->top + 60);
     ASSERT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms)) << "no keyboard at the start";
+    const auto active = TitleBar(*content);
     const auto trial = [&](unsigned long startKey, int boxes, bool chartAfter) {
         person.PressKey(startKey);
         ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, kSlowDesktop, 5ms))
@@ -807,7 +855,7 @@ TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
         SCOPED_TRACE("trial " + std::to_string(n));
         trial(n % 2 ? XK_space : XK_Return, n == 5 ? 2 : 1, n == 5);
         if (HasFatalFailure()) return;
-        ExpectActiveAgain(*content);
+        ExpectActiveAgain(*content, active);
     }
     ASSERT_TRUE(ChartShown(*content)) << "no chart";
     person.PressKey(XK_Return);
