@@ -571,13 +571,19 @@ protected:
         ASSERT_TRUE(begun) << "the wait did not begin";
         if (*begun >= kSurelyWithinTheWait)
             GTEST_SKIP() << "the desktop showed the wait begun " << begun->count() << " ms after the click";
+        // Where the box comes, over the window's middle, as it is without it.
+        const auto middle = [&] {
+            return person.Grab(DefaultRootWindow(screen.Connection()), content.left + content.width / 4,
+                               content.top + content.height / 4, content.width / 2, content.height / 2);
+        };
+        const auto withoutTheBox = middle();
         person.PressKey(XK_space);
         // The wait began after the click, and the first lasts 3 s.
         ASSERT_TRUE(WaitUntil([&] { return !OpenBoxes().empty(); }, kSlowDesktop, 5ms)) << "no box";
         EXPECT_LT(std::chrono::steady_clock::now() - clicked, 3s) << "the box came only with the wait's end";
         ASSERT_TRUE(WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) << "the box has no keyboard";
         ExpectFramesShowTheBoxActive(content, active);
-        Save("false-start");
+        if (WaitUntil([&] { return middle() != withoutTheBox; }, kSlowDesktop, 20ms)) Save("false-start");
         EXPECT_EQ(DismissBoxes(content, 1), 1) << "the false start's box alone";
         ExpectActiveAgain(content, active);
         const auto untilWellPast =
