@@ -5,6 +5,7 @@
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
 //                [--stack xvfb|xwayland|wayland|mutter|mutter-xwayland|kwin|kwin-xwayland]... [--files]
 //                [--condition TEXT]   (the conditions whose names hold TEXT)
+//                [--conditions-only]  (no server idle, start-up or best-time files after them)
 // BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy;
@@ -315,6 +316,7 @@ int main(int argc, char** argv)
     std::string onlyServer;  // "pulseaudio" or "pipewire": that server's conditions alone
     std::set<std::string> onlyStacks;  // xvfb, xwayland, wayland, mutter, mutter-xwayland, kwin, kwin-xwayland: those alone
     bool onlyFiles = false;  // what large best-time files cost, alone
+    bool onlyConditions = false;  // no measures after the conditions: script/bench --against runs those once
     std::string onlyNamed;   // the conditions whose names hold this
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true, series = 1;
@@ -323,6 +325,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--stack") == 0 && i + 1 < argc) onlyStacks.insert(argv[++i]);
         if (std::strcmp(argv[i], "--files") == 0) onlyFiles = true;
         if (std::strcmp(argv[i], "--condition") == 0 && i + 1 < argc) onlyNamed = argv[++i];
+        if (std::strcmp(argv[i], "--conditions-only") == 0) onlyConditions = true;
     }
 
     const TempDirectory temporary("trovak-bench");
@@ -512,6 +515,7 @@ int main(int argc, char** argv)
         errorSpread[p] = Summarise(Column(both, &Trial::error)).sd;
         std::fflush(stdout);
     }
+    if (onlyConditions) return 0;
     for (const SoundServer* sound : {&pulseAudio, &pipeWire}) {
         if (onlyFiles || smoke) break;  // half a minute each, of waiting for the servers to rest
         const char* name = sound == &pulseAudio ? "PulseAudio" : "PipeWire";
