@@ -44,13 +44,23 @@ protected:
     std::unique_ptr<ChildProcess> Helper(const std::vector<std::string>& arguments, std::string out = {},
                                          std::optional<uid_t> user = {}) const
     {
-        std::vector<std::string> argv = {SAVE_HELPER};
+        std::vector<std::string> argv = {user ? HelperOthersMayRun() : SAVE_HELPER};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         ChildOptions options;
         options.environment = {"XDG_DATA_HOME=" + dataHome.string()};
         options.stdoutPath = std::move(out);
         options.user = user;
         return std::make_unique<ChildProcess>(argv, options);
+    }
+
+    // Another user may not reach the build's copy: a work tree in a home of
+    // mode 0700 is closed to them. This test's own folder is open to them.
+    std::string HelperOthersMayRun() const
+    {
+        const fs::path copy = dataHome / "trovak_save_helper";
+        if (!fs::exists(copy)) fs::copy_file(SAVE_HELPER, copy);
+        fs::permissions(copy, fs::perms(0755));
+        return copy.string();
     }
 
     // Runs the helper to its end and gives what it printed; nullopt if it hung.
