@@ -139,6 +139,7 @@ void EndSession(int exitCode)
     if (ending || closed || !mainForm) return;
     ending = true;
     DismissAllMessageBoxes();
+    CloseEveryModalForm();
     FinishWhenNoHandlerRuns(exitCode);
 }
 

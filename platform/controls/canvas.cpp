@@ -3,7 +3,11 @@
 // A bitmap with a pen and a brush, drawn pixel by pixel.
 #include "controls/canvas.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include "controls/line_raster.h"
 
@@ -43,6 +47,32 @@ void TCanvas::FillRect(const TRect& rect)
         std::fill(row + area.left(), row + area.right() + 1, colour);
     }
     if (changed_) changed_();
+}
+
+namespace {
+QFont FontOf(const TFont& font)
+{
+    QFont qt = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    qt.setPixelSize(font.Height);
+    return qt;
+}
+}  // namespace
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    {
+        QPainter painter(bitmap_.get());
+        painter.setFont(FontOf(Font));
+        painter.setPen(QColor::fromRgb(Font.Color));
+        const QFontMetrics metrics(painter.font());
+        painter.drawText(x, y + metrics.ascent(), QString::fromStdString(text));
+    }
+    if (changed_) changed_();
+}
+
+int TCanvas::TextWidth(const std::string& text) const
+{
+    return QFontMetrics(FontOf(Font)).horizontalAdvance(QString::fromStdString(text));
 }
 
 int TCanvas::Width() const { return bitmap_->width(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/colors.h"
 
@@ -15,6 +16,11 @@ enum TBrushStyle { bsSolid, bsClear };
 
 struct TPen {
     TColor Color = clBlack;  // always one pixel wide and solid
+};
+
+struct TFont {
+    TColor Color = clBlack;
+    int Height = 12;  // in pixels
 };
 
 struct TBrush {
@@ -35,12 +41,17 @@ public:
 
     TPen Pen;
     TBrush Brush;
+    TFont Font;
 
     void MoveTo(int x, int y);
     // Draws from the current point up to, not including, (x, y), which becomes
     // the current point. Pixels outside the bitmap are clipped.
     void LineTo(int x, int y);
     void FillRect(const TRect& rect);
+    // Writes `text` with its top left at (x, y), in the font and on nothing:
+    // what lies below shows between the letters.
+    void TextOut(int x, int y, const std::string& text);
+    int TextWidth(const std::string& text) const;
 
     int Width() const;
     int Height() const;

@@ -3,13 +3,16 @@
 // A top-level window that owns its controls and timers.
 #include "controls/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "services/key_codes.h"
 #include "stimulus/timer.h"
 #include "services/trace.h"
+#include "services/window_system.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (form_.Modal() && event->key() == Qt::Key_Escape) return form_.Close();
         if (!form_.FocusedItself()) return QWidget::keyPressEvent(event);
         TShiftState shift = 0;
         if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
@@ -48,9 +53,10 @@ protected:
 
     void closeEvent(QCloseEvent* event) override
     {
-        // Only the session's end closes the window from inside a handler (a
-        // box's loop): finish that handler first, then close.
-        if (InsideHandler()) {
+        // Only the session's end closes the main window from inside a handler
+        // (a box's loop): finish that handler first, then close. A modal form
+        // runs inside the handler that showed it.
+        if (InsideHandler() && !form_.Modal()) {
             event->ignore();
             return form_.CloseAskedWhileHandling();
         }
@@ -88,6 +94,12 @@ void TForm::SetPosition(int left, int top)
     PlaceOnScreen();
 }
 
+void TForm::SetPositionScreenCenter()
+{
+    centred_ = true;
+    PlaceOnScreen();
+}
+
 void TForm::SetClientSize(int width, int height)
 {
     wanted_.width = width, wanted_.height = height;
@@ -105,6 +117,10 @@ void TForm::PlaceOnScreen()
         return;
     }
     const QRect free = screen->availableGeometry();
+    if (centred_) {
+        wanted_.left = free.x() + std::max(0, (free.width() - wanted_.width) / 2);
+        wanted_.top = free.y() + std::max(0, (free.height() - wanted_.height) / 2);
+    }
     const screen_fit::Placement placed = screen_fit::Fit(wanted_, {free.x(), free.y(), free.width(), free.height()});
     SetLayoutScale(window, placed.scale);
     window.resize(placed.width, placed.height);
@@ -160,7 +176,42 @@ bool TForm::DoClose()
 {
     if (!Dispatch(OnClose)) return false;
     if (watcher_) watcher_->Closed();
+    if (modalLoop_) modalLoop_->exit();
     return true;
+}
+
+namespace {
+std::vector<TForm*>& ModalForms()
+{
+    static std::vector<TForm*> forms;
+    return forms;
+}
+}  // namespace
+
+void TForm::ShowModal()
+{
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    ModalForms().push_back(this);
+    QWidget& window = *Widget();
+    // A dialog of the window it opens over: the desktop puts it over that one,
+    // and gives that one the keyboard back once it has closed.
+    QWidget* over = QApplication::activeWindow();
+    if (over && over != &window) window.setParent(over, window.windowFlags() | Qt::Dialog);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    if (QWindow* handle = window.windowHandle(); handle && over) MarkShownWindowModal(*handle);
+    loop.exec(QEventLoop::DialogExec);
+    std::erase(ModalForms(), this);
+    modalLoop_ = nullptr;
+    window.hide();
+}
+
+void TForm::Close() { Widget()->close(); }
+
+void CloseEveryModalForm()
+{
+    for (TForm* form : std::vector<TForm*>(ModalForms())) form->Close();
 }
 
 void TForm::CloseAskedWhileHandling()

@@ -55,12 +55,22 @@ public:
     // the screen's free area is smaller, the window moves and shrinks into it, and
     // its controls and fonts shrink with it: set the size before placing controls.
     void SetPosition(int left, int top);
+    // The middle of the screen's free area, wherever the size puts the corner.
+    void SetPositionScreenCenter();
     void SetClientSize(int width, int height);
     void SetColor(TColor color);
     void SetFontPointSize(int points);
     void SetIcon(const TIcon& icon);
     // Whether the form itself, not one of its controls, holds the focus.
     bool FocusedItself() const;
+
+    // Shows the form as a window over the others of the program, which take no
+    // input until it closes, and returns once it has: by its close box, by
+    // Escape, by Close(), or at the session's end.
+    void ShowModal();
+    bool Modal() const { return modalLoop_ != nullptr; }
+    // Asks the window to close, as its close box does.
+    void Close();
 
     // Creates a component owned by this form, e.g. Own<TLabel>(*this).
     template <class Component, class... Args>
@@ -92,5 +102,10 @@ private:
     std::vector<TControl*> controls_;  // of the components, in the order made
     int fontPoints_ = 0;
     screen_fit::Area wanted_{0, 0, 0, 0};
+    bool centred_ = false;
     TFormWatcher* watcher_ = nullptr;
+    class QEventLoop* modalLoop_ = nullptr;
 };
+
+// The session ends: every modal form closes, so that the handler that showed it goes on.
+void CloseEveryModalForm();

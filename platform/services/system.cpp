@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <ctime>
+
 #include "services/beep.h"
 #include "services/trace.h"
 
@@ -23,6 +25,27 @@ void MessageBeep(uint32_t type)
     Trace(TracePoint::BeepStarted);
     if (BeepReplacement()) return BeepReplacement()(type);
     DefaultBeep().Play();
+}
+
+std::string SoundOutputName()
+{
+    switch (DefaultBeep().ConnectedTo()) {
+    case Beep::Server::PipeWire: return "pipewire";
+    case Beep::Server::PulseAudio: return "pulseaudio";
+    case Beep::Server::None: break;
+    }
+    return "bell";
+}
+
+std::string LocalTimeIso8601()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[40];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
+    std::string iso = text;  // the offset as +0100
+    return iso.insert(iso.size() - 2, ":");
 }
 
 TIcon LoadIconA(const char* name)

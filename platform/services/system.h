@@ -5,11 +5,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "services/icon.h"
 
 // Plays the default sound (type 0) and returns at once.
 void MessageBeep(uint32_t type);
+// What plays it: "pipewire", "pulseaudio", or "bell" where no sound server does.
+std::string SoundOutputName();
+
+// Now, as local time with its offset from UTC, to the second: "2027-01-02T10:20:30+01:00".
+std::string LocalTimeIso8601();
 
 // An icon of the program's own resources, by name; empty if there is none.
 TIcon LoadIconA(const char* name);

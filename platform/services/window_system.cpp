@@ -3,6 +3,9 @@
 // What the controls need of whichever window system the program runs on.
 #include "services/window_system.h"
 
+#include <QGuiApplication>
+
+#include "wayland/modal_dialog.h"
 #include "wayland/wayland_display.h"
 #include "x11/xcb_connection.h"
 
@@ -11,3 +14,13 @@ void SyncWithWindowSystem()
     SyncWithXServer();
     RoundTripWithCompositor();
 }
+
+std::string WindowSystemName()
+{
+    if (XcbConnection()) return OnXwayland() ? "xwayland" : "x11";
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) return QGuiApplication::platformName().toStdString();
+    const std::string compositor = CompositorName();
+    return compositor.empty() ? "wayland" : "wayland/" + compositor;
+}
+
+void MarkShownWindowModal(QWindow& window) { MarkModalDialog(window); }

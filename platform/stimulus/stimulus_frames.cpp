@@ -54,4 +54,11 @@ std::optional<StimulusFrame> LastStimulusFrame()
     return lastStimulus;
 }
 
+std::optional<int64_t> StimulusPresentedSince(int64_t since)
+{
+    const auto frame = LastStimulusFrame();
+    if (!frame || frame->committed < since || frame->presented <= 0) return std::nullopt;
+    return frame->presented;
+}
+
 void EndWaitsOnFrames(bool on) { endOnFrames = on; }

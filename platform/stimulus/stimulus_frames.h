@@ -29,6 +29,9 @@ struct StimulusFrame {
     int64_t beyondTheWait = 0;  // how much longer the wait lasted than its own length
 };
 std::optional<StimulusFrame> LastStimulusFrame();
+// When the compositor presented the stimulus committed at `since` or later
+// (CLOCK_MONOTONIC, ns), where it has told.
+std::optional<int64_t> StimulusPresentedSince(int64_t since);
 
 // Where off, the wait ends after its own length alone, as a plain sleep; for
 // comparing the two in the bench.

@@ -14,6 +14,7 @@
 #include "wayland/wayland_display.h"
 #include "wayland/wayland_key_watch.h"
 #include "x11/x11_key_watch.h"
+#include "x11/xcb_connection.h"
 
 namespace {
 

@@ -18,26 +18,6 @@ constexpr uint32_t kEvery = 500;       // well inside Xwayland's one second
 constexpr uint32_t kLastBefore = 250;  // weston's repaint loop ends about 30 ms after a commit
 }  // namespace
 
-bool OnXwayland()
-{
-    xcb_connection_t* c = XcbConnection();
-    if (!c) return false;
-    static xcb_connection_t* asked = nullptr;
-    static bool xwayland = false;
-    if (asked != c) {
-        asked = c;
-        // Xwayland names its screens' outputs so; from version 23 it also has an extension of that name.
-        for (const QScreen* screen : QGuiApplication::screens())
-            xwayland = xwayland || screen->name().startsWith(QLatin1String("XWAYLAND"));
-        constexpr char name[] = "XWAYLAND";
-        xcb_query_extension_reply_t* reply =
-            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
-        xwayland = xwayland || (reply && reply->present);
-        std::free(reply);
-    }
-    return xwayland;
-}
-
 std::vector<uint32_t> BufferKeepAliveTimes(uint32_t waitMs)
 {
     std::vector<uint32_t> times;

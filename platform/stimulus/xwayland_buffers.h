@@ -10,9 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-// Whether the program's X server is Xwayland.
-bool OnXwayland();
-
 // When, in milliseconds after a wait of `waitMs` began, to touch the windows:
 // never more than half a second apart, the last a quarter of a second before
 // the end, so that the compositor is idle again when the stimulus comes.

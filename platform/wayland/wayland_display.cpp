@@ -32,10 +32,15 @@ struct LayerBinding {
     WaylandGlobals globals;
     wl_registry* registry = nullptr;
     bool complete = false;
+    std::string compositor;  // as its own globals tell
 
     static void OnGlobal(void* self, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
     {
         auto& g = static_cast<LayerBinding*>(self)->globals;
+        std::string& compositor = static_cast<LayerBinding*>(self)->compositor;
+        if (std::strcmp(interface, "gtk_shell1") == 0) compositor = "mutter";
+        else if (std::strncmp(interface, "org_kde_", 8) == 0) compositor = "kwin";
+        else if (std::strncmp(interface, "weston_", 7) == 0) compositor = "weston";
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             // 4 has damage_buffer.
             if (version >= 4)
@@ -181,6 +186,12 @@ const WaylandGlobals* LayerWaylandGlobals()
 {
     LayerBinding* bound = BindingOnQtsConnection();
     return bound && bound->complete ? &bound->globals : nullptr;
+}
+
+std::string CompositorName()
+{
+    LayerBinding* bound = BindingOnQtsConnection();
+    return bound ? bound->compositor : std::string();
 }
 
 wl_surface* WaylandSurfaceOf(const QWindow& window)

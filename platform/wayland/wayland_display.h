@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct wl_compositor;
 struct wl_display;
@@ -36,6 +37,10 @@ extern "C" const wl_interface trovak_wp_presentation_interface;
 
 // Null off Wayland, or where the compositor lacks one of them.
 const WaylandGlobals* LayerWaylandGlobals();
+
+// The compositor, by the globals only it offers: "mutter", "kwin" or
+// "weston"; empty where it is none of them, or off Wayland.
+std::string CompositorName();
 
 // Qt's surface for a window; null off Wayland or before the window is shown.
 wl_surface* WaylandSurfaceOf(const QWindow& window);

@@ -4,7 +4,10 @@
 #include "x11/xcb_connection.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <xcb/xcb.h>
+
+#include <cstdlib>
 // xkb.h names a field "explicit", a C++ keyword.
 #ifdef __clang__
 #pragma clang diagnostic push
@@ -23,6 +26,26 @@ xcb_connection_t* XcbConnection()
     if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+bool OnXwayland()
+{
+    xcb_connection_t* c = XcbConnection();
+    if (!c) return false;
+    static xcb_connection_t* asked = nullptr;
+    static bool xwayland = false;
+    if (asked != c) {
+        asked = c;
+        // Xwayland names its screens' outputs so; from version 23 it also has an extension of that name.
+        for (const QScreen* screen : QGuiApplication::screens())
+            xwayland = xwayland || screen->name().startsWith(QLatin1String("XWAYLAND"));
+        constexpr char name[] = "XWAYLAND";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        xwayland = xwayland || (reply && reply->present);
+        std::free(reply);
+    }
+    return xwayland;
 }
 
 void SyncWithXServer()

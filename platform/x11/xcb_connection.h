@@ -8,6 +8,9 @@ struct xcb_connection_t;
 // Qt's own connection to the X server; null off X11.
 xcb_connection_t* XcbConnection();
 
+// Whether the program's X server is Xwayland.
+bool OnXwayland();
+
 // Blocks until the X server has processed every request sent so far. Does nothing off X11.
 void SyncWithXServer();
 
