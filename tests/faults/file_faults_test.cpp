@@ -15,6 +15,7 @@
 #include <optional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "support/best_time_bytes.h"
@@ -327,6 +328,82 @@ TEST_F(FileFaults, TwoInstancesClosingOneAfterTheOtherLeaveTheLastOnesTimes)
         ASSERT_TRUE(helper->WaitForExit(10s));
     }
     EXPECT_EQ(FileBytes(), Saved(145, 130));
+}
+
+// The trial log: appended a line at a time, it loses at most the line being
+// written, whatever stops the program, and never holds it up.
+class TrialLogFaults : public FileFaults {
+protected:
+    fs::path Log() const { return dataHome / "trovak" / "trials.csv"; }
+
+    // What the program reads back of the log: its trials, the last one's trial
+    // number, and its lines that are neither a trial nor the header.
+    struct Read {
+        size_t trials = 0;
+        int lastTrial = 0;
+        size_t junk = 0;
+    };
+    Read ReadBack() const
+    {
+        Read read;
+        std::istringstream(Run({"read"}).value_or("")) >> read.trials >> read.lastTrial >> read.junk;
+        return read;
+    }
+};
+
+TEST_F(TrialLogFaults, AKillAtAnyMomentLosesAtMostTheLineBeingWritten)
+{
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    size_t logged = 0;
+    for (int round = 0; round < 60; ++round) {
+        auto helper = Helper({"append", "100000"});
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        helper->Signal(SIGKILL);
+        helper->WaitForExit(5s);
+        const Read now = ReadBack();
+        ASSERT_GE(now.trials, logged) << "a kill took away trials logged before it, in round " << round;
+        ASSERT_LE(now.junk, 1u) << "more than the line under way is lost, in round " << round;
+        logged = now.trials;
+    }
+    // After a kill the next run's first line stands alone.
+    ASSERT_EQ(Run({"append", "1"}), "");
+    EXPECT_EQ(ReadBack().trials, logged + 1);
+}
+
+TEST_F(TrialLogFaults, AFullDiskCutsOneLineShortAndTheNextTrialIsLoggedWhole)
+{
+    ASSERT_EQ(Run({"append", "5"}), "");
+    const auto size = fs::file_size(Log());
+    // Room for ten more bytes: the line is cut, and the append says it failed.
+    EXPECT_EQ(Run({"append-limited", std::to_string(size + 10)}), "failed\nappended\n");
+    const Read read = ReadBack();
+    EXPECT_EQ(read.trials, 6u);
+    EXPECT_EQ(read.lastTrial, 2) << "the trial after the cut line";
+    EXPECT_EQ(read.junk, 1u);
+}
+
+TEST_F(TrialLogFaults, AReadOnlyFolderFailsTheAppendAndReadsAsNoSeries)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(chown((dataHome / "trovak").c_str(), kNobody, kNobody), 0);
+    fs::permissions(dataHome / "trovak", fs::perms(0555));
+    fs::permissions(dataHome, fs::perms(0755));  // the way in
+    EXPECT_EQ(Run({"append", "1"}, kNobody), std::optional<std::string>("")) << "it hung";
+    EXPECT_FALSE(fs::exists(Log()));
+    EXPECT_EQ(Run({"series"}, kNobody), "0\n");
+    fs::permissions(dataHome / "trovak", fs::perms(0755));
+}
+
+TEST_F(TrialLogFaults, AFifoInTheLogsPlaceHoldsNothingUp)
+{
+    ASSERT_EQ(mkfifo(Log().c_str(), 0644), 0);
+    EXPECT_EQ(Run({"series"}), "0\n") << "the start-up's read";
+    auto helper = Helper({"append", "1"});
+    const auto status = helper->WaitForExit(10s);
+    ASSERT_TRUE(status) << "an append hung on the FIFO";
+    EXPECT_EQ(status->code, 1) << "the append did not fail";
+    EXPECT_TRUE(fs::is_fifo(Log()));
 }
 
 }  // namespace
