@@ -5,7 +5,7 @@
 //   trovak_bench [--trials-per-mode N] [--smoke] [--server pulseaudio|pipewire]
 //                [--stack xvfb|xwayland|wayland|mutter|mutter-xwayland|kwin|kwin-xwayland]... [--files]
 //                [--condition TEXT]   (the conditions whose names hold TEXT)
-//                [--conditions-only]  (no server idle, start-up or best-time files after them)
+//                [--conditions-only]  (no server idle, start-up, best-time files or trial log after them)
 // BENCH_VERBOSE=1 prints every trial; BENCH_KEEP_TIMELINE=FILE keeps the last desktop's weston timeline.
 // Prints a table of median, mean, SD and max for each figure, for the kernel
 // timer and, side by side, for a plain QTimer, idle and with the other core busy;
@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "best_time_files.h"
+#include "history_log.h"
 #include "session.h"
 #include "stats.h"
 #include "support/child_process.h"
@@ -536,6 +537,7 @@ int main(int argc, char** argv)
         Row("peak memory (VmHWM)", "MB", Summarise(startup.peakMb));
     }
     MeasureBestTimeFiles(x, home, smoke ? 1 : 5);
+    if (!onlyFiles) MeasureHistory(x, home, smoke ? 1 : 5);
     if (!smoke && !onlyFiles) {
         std::printf("\nSD of the response error, QTimer / kernel timer: idle %.1f×, loaded %.1f×\n",
                     errorSpread["QTimer, idle"] / errorSpread["kernel timer, idle"],

@@ -14,14 +14,21 @@
 #include "services/system.h"
 #include "stimulus/wait.h"
 
+namespace {
+// The choice made before a series: the test, and a look at the history.
+void LetChoose(TReactionForm& form, bool enabled)
+{
+    form.RadioButton1->SetEnabled(enabled);
+    form.RadioButton2->SetEnabled(enabled);
+    if (form.Button3) form.Button3->SetEnabled(enabled);
+}
+}  // namespace
+
 void TReactionForm::Button1Click()
 {
     Ticks = 0;
     Panel1->Hide();
-    if (TrialNo == 1) {
-        RadioButton1->SetEnabled(false);
-        RadioButton2->SetEnabled(false);
-    }
+    if (TrialNo == 1) LetChoose(*this, false);
     const int32_t wait = CheckedAdd(3000, Random(2001));
     // The wait paints nothing, so show the panel gone before it starts.
     Repaint();
@@ -51,10 +58,7 @@ void FalseStart(TReactionForm& form)
 {
     form.Label1->Hide();
     ShowMessage("Príliš skoro!");
-    if (TrialNo == 1) {
-        form.RadioButton1->SetEnabled(true);
-        form.RadioButton2->SetEnabled(true);
-    }
+    if (TrialNo == 1) LetChoose(form, true);
     form.Panel1->Show();
     form.Button1->SetFocus();
 }
@@ -65,12 +69,18 @@ void TReactionForm::FormKeyDown(uint16_t& Key, TShiftState)
     const bool early = Timer1->KeyPressedBeforeStart();
     Timer1->SetEnabled(false);
     if (early) return FalseStart(*this);
+    // Kept at once, before anything waits on the person.
+    const bool visual = RadioButton1->Checked();
+    const bool kept = !OnTrialCounted || OnTrialCounted({visual, TrialNo, Ticks, Ticks < Best[visual]});
     ShowMessage("Čas: " + std::to_string(Ticks));
     Results.at(static_cast<size_t>(TrialNo)) = Ticks;
-    const bool visual = RadioButton1->Checked();
     if (Ticks < Best[visual]) {
         Best[visual] = Ticks;
         ShowMessage("Gratulujem, zatiaľ máš najlepší čas!");
+    }
+    if (!kept && !TrialLogFailureShown) {
+        TrialLogFailureShown = true;
+        ShowMessage("Nedá sa zapísať do trials.csv.");
     }
     Label1->Hide();
     if (TrialNo != 5) {
@@ -85,8 +95,7 @@ void TReactionForm::Button2Click()
 {
     Button2->Hide();
     Image1->Hide();
-    RadioButton1->SetEnabled(true);
-    RadioButton2->SetEnabled(true);
+    LetChoose(*this, true);
     Panel1->Show();
     Button1->SetFocus();
     TrialNo = 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "controls/button.h"
 #include "controls/form.h"
@@ -13,6 +14,14 @@
 #include "controls/panel.h"
 #include "controls/radio_button.h"
 #include "stimulus/timer.h"
+
+// A trial counted, as the response leaves it.
+struct CountedTrial {
+    bool visual = true;
+    int32_t trialNo = 0;
+    int32_t ticks = 0;
+    bool best = false;  // it beats the best time: the congratulation follows
+};
 
 // The main window derives from this; the window's unit lays the controls out
 // and wires the events to these handlers.
@@ -25,7 +34,14 @@ public:
     TRadioButton* RadioButton2 = nullptr;
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;
+    // "História", below "Testuj", where the window has it: chosen, like the
+    // tests, only before a series' first trial.
+    TButton* Button3 = nullptr;
     TTimer* Timer1 = nullptr;
+
+    // Keeps each counted trial as it is counted, in the trial log; false where
+    // it could not.
+    std::function<bool(const CountedTrial&)> OnTrialCounted;
 
     void Button1Click();
     void Timer1Timer();

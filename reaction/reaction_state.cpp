@@ -9,6 +9,7 @@ int32_t TrialNo = 1;
 int32_t Ticks = 0;
 std::array<int32_t, 6> Results{};
 std::array<int32_t, 2> Best{kNoTime, kNoTime};
+bool TrialLogFailureShown = false;
 
 void ResetReactionState()
 {
@@ -16,5 +17,6 @@ void ResetReactionState()
     Ticks = 0;
     Results.fill(0);
     Best.fill(kNoTime);
+    TrialLogFailureShown = false;
     RandSeed = 0;
 }

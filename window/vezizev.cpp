@@ -7,7 +7,11 @@
 #include "app/application.h"
 #include "services/message_box.h"
 #include "services/system.h"
+#include "services/window_system.h"
+#include "stimulus/stimulus_frames.h"
 #include "store/best_time_file.h"
+#include "store/trial_log.h"
+#include "window/history_window.h"
 #include "window/layout.h"
 
 TForm1* Form1 = nullptr;
@@ -54,6 +58,10 @@ TForm1::TForm1()
     Button1->SetCaption("Testuj");
     Button1->SetFocus();  // Space or Enter starts the first trial
 
+    Button3 = Own<TButton>(*Panel1);
+    Place(*Button3, layout::kButton3);
+    Button3->SetCaption("História");
+
     Button2 = Own<TButton>(*this);
     Place(*Button2, layout::kButton2);
     Button2->SetCaption("OK");
@@ -67,6 +75,8 @@ TForm1::TForm1()
     OnKeyDown = [this](uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    OnTrialCounted = [this](const CountedTrial& trial) { return KeepTrial(trial); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
 }
 
@@ -77,7 +87,22 @@ void TForm1::FormCreate()
     Application->SetIcon(icon);
     TrialNo = 1;
     LoadBestTimes(Best[true], Best[false], kNoTime);
+    loggedSeries_ = LastLoggedSeries();
     if (ParamCount() > 0) ShowMessage(BestTimesReport(Best[true], Best[false]));
+}
+
+void TForm1::Button3Click() { ShowHistory(); }
+
+bool TForm1::KeepTrial(const CountedTrial& trial)
+{
+    if (trial.trialNo == 1) ++loggedSeries_;
+    TrialRecord record{LocalTimeIso8601(), trial.visual, loggedSeries_, trial.trialNo, trial.ticks, trial.best,
+                       std::nullopt, WindowSystemName(), trial.visual ? "" : SoundOutputName()};
+    if (trial.visual) {
+        if (const auto presented = StimulusPresentedSince(Timer1->StartedAt()))
+            record.shownAfterMs = static_cast<double>(*presented - Timer1->StartedAt()) / 1e6;
+    }
+    return AppendTrial(record);
 }
 
 void TForm1::FormClose() { SaveBestTimes(Best[true], Best[false]); }

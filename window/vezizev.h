@@ -3,6 +3,8 @@
 // The main window: its controls, their layout, and the wiring of its events.
 #pragma once
 
+#include <cstdint>
+
 #include "reaction/reaction_form.h"
 
 // Image1, Label1, Panel1, RadioButton1, RadioButton2, Button1, Button2 and
@@ -14,6 +16,12 @@ public:
 
     void FormCreate();
     void FormClose();
+    void Button3Click();
+    // Writes a counted trial to the trial log; false where it could not.
+    bool KeepTrial(const CountedTrial& trial);
+
+private:
+    int64_t loggedSeries_ = 0;  // the series of the log's last trial, and then of this run's
 };
 
 extern TForm1* Form1;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/accessibility_bus.h"
 #include "support/best_time_bytes.h"
 #include "support/case_name.h"
 #include "support/files.h"
@@ -107,13 +108,19 @@ protected:
         if (!said.empty()) std::cerr << "the program said:\n" << said;
     }
 
-    void Start(const std::string& executable = Executable())
+    // `more` in place of what the desktop sets of the same names.
+    void Start(const std::string& executable = Executable(), const std::vector<std::string>& more = {})
     {
         ChildOptions options;
         options.environment = Native() ? desktop->ClientEnvironment() : desktop->XwaylandClientEnvironment();
         if (Native()) options.environment.push_back("WAYLAND_DEBUG=client");
         options.environment.push_back("HOME=" + home.string());
         options.environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        for (const std::string& variable : more) {
+            const std::string name = variable.substr(0, variable.find('=') + 1);
+            std::erase_if(options.environment, [&](const std::string& set) { return set.rfind(name, 0) == 0 || set == name.substr(0, name.size() - 1); });
+            options.environment.push_back(variable);
+        }
         options.stderrPath = log.string();
         program = std::make_unique<ChildProcess>(std::vector<std::string>{executable}, options);
     }
@@ -766,6 +773,90 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnWestonNatively,
                          ::testing::Values(DesktopCase{"WestonNative", Compositor::Weston, Client::NativeWayland}),
                          CaseName());
 
+// Two series natively on weston, which reports its frames: each trial of the
+// log has when the word was presented, and the window "História" has both
+// series, as a screen reader reads it; its export, typed into the file dialog,
+// is the log.
+class HistoryOnWeston : public OnADesktop {};
+
+TEST_P(HistoryOnWeston, TwoSeriesAreLoggedWithTheWordsPresentationAndShownAndExported)
+{
+    AccessibilityBus bus;
+    // Bests no trial beats: a trial's boxes are known.
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));
+    Start(Executable(), bus.ClientEnvironment());
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    for (int series = 1; series <= 2; ++series) {
+        for (int trial = 1; trial <= 5; ++trial) {
+            SCOPED_TRACE("series " + std::to_string(series) + ", trial " + std::to_string(trial));
+            RunVisualTrial(*content);
+            const int boxes = trial == 5 ? 2 : 1;
+            ASSERT_EQ(DismissBoxes(*content, boxes, trial == 5), boxes);
+        }
+        Click(*content, layout::kOk);
+        ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) > 50; }, kSlowDesktop)) << "no panel";
+    }
+    const fs::path logged = home / "data" / "trovak" / "trials.csv";
+    std::vector<std::vector<std::string>> expected(2);
+    std::istringstream lines(ReadBytes(logged));
+    std::string line;
+    std::getline(lines, line);  // the header
+    for (int n = 0; n < 10; ++n) {
+        ASSERT_TRUE(std::getline(lines, line)) << "the log has " << n << " trials";
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+        ASSERT_GE(fields.size(), 8u) << line;
+        EXPECT_EQ(fields[7], "wayland/weston");
+        ASSERT_FALSE(fields[6].empty()) << "no presentation in " << line;
+        const double shownAfter = std::stod(fields[6]);
+        EXPECT_GT(shownAfter, 0) << line;
+        EXPECT_LT(shownAfter, 100) << line;
+        expected[1 - n / 5].push_back(fields[4]);
+    }
+    Click(*content, layout::kHistory);
+    std::vector<std::vector<std::string>> shown;
+    WaitUntil([&] {
+        const auto tree = bus.Tree("trovak");
+        const auto list = std::find_if(tree.begin(), tree.end(), [](const auto& o) { return o.name == "Série"; });
+        if (list == tree.end()) return false;
+        std::vector<std::string> cells;
+        for (auto o = list + 1; o != tree.end() && o->depth > list->depth; ++o)
+            if (o->role == "table cell") cells.push_back(o->name);
+        shown.clear();
+        for (size_t at = 0; at + 10 <= cells.size(); at += 10) shown.emplace_back(cells.begin() + long(at) + 2, cells.begin() + long(at) + 7);
+        return shown.size() == 2;
+    }, kSlowDesktop, 200ms);
+    EXPECT_EQ(shown, expected) << "the window's times are not the log's";
+
+    std::optional<OutputArea> history;
+    ASSERT_TRUE(WaitUntil([&] { return (history = Area("História")).has_value(); }, kSlowDesktop, 100ms)) << "no window";
+    Tap(history->left + layout::history::kExport.left + layout::history::kExport.width / 2,
+        history->top + layout::history::kExport.top + layout::history::kExport.height / 2, "História");
+    ASSERT_TRUE(WaitUntil([&] { return !OpenWindowsIn(ReadBytes(log), "Exportovať históriu").empty(); }, kSlowDesktop))
+        << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardFocusIn(ReadBytes(log), "Exportovať históriu").title == "Exportovať históriu"; },
+                          kSlowDesktop, 20ms)) << "the file dialog has no keyboard";
+    const fs::path copy = home / "Export_of_the_log.csv";
+    person.Type(copy.string());
+    person.PressKey(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(copy) && fs::file_size(copy) == fs::file_size(logged); }, kSlowDesktop))
+        << "no export";
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(logged));
+    // Once the dialog has gone weston gives the keyboard to no window: "Zavrieť" is clicked.
+    Tap(history->left + layout::history::kClose.left + layout::history::kClose.width / 2,
+        history->top + layout::history::kClose.top + layout::history::kClose.height / 2, "História");
+    EXPECT_TRUE(WaitUntil([&] { return OpenWindowsIn(ReadBytes(log), "História").empty(); }, kSlowDesktop))
+        << "Zavrieť did not close it";
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HistoryOnWeston,
+                         ::testing::Values(DesktopCase{"WestonNative", Compositor::Weston, Client::NativeWayland}),
+                         CaseName());
+
 // Wayland lets no program place a window: the compositor puts a box, a modal
 // dialog of the main window, over it and across its middle: KWin at the
 // middle, mutter a little higher, with twice the room below as above it.
@@ -875,6 +966,86 @@ TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FromTheKeyboardAlone,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
+                         CaseName());
+
+// The window "História" on GNOME at 100 % and at 200 % (2560 x 1440, 1280 x 720
+// logical): wholly on the output, its buttons drawn where its layout has them.
+class HistoryOnGnome : public OnADesktop {
+protected:
+    explicit HistoryOnGnome(int scale = 1) : OnADesktop(scale) {}
+    void ExpectItFitsTheOutput();
+};
+
+class HistoryOnGnomeAtTwoHundredPercent : public HistoryOnGnome {
+protected:
+    HistoryOnGnomeAtTwoHundredPercent() : HistoryOnGnome(2) {}
+};
+
+TEST_P(HistoryOnGnome, FitsTheOutputWithNothingCutOff) { ExpectItFitsTheOutput(); }
+TEST_P(HistoryOnGnomeAtTwoHundredPercent, FitsTheOutputWithNothingCutOff) { ExpectItFitsTheOutput(); }
+
+void HistoryOnGnome::ExpectItFitsTheOutput()
+{
+    const int scale = desktop->Scale();
+    // Twelve series of each test, one left before its end, over a fortnight.
+    std::string trials = "time,test,series,trial,ms,best,shown_after_ms,desktop,sound\r\n";
+    for (int series = 1; series <= 25; ++series)
+        for (int trial = 1; trial <= (series == 25 ? 3 : 5); ++trial)
+            trials += "2027-01-" + std::string(series / 2 + 1 < 10 ? "0" : "") + std::to_string(series / 2 + 1) + "T1" +
+                   std::to_string(series % 10) + ":00:00+01:00," + (series % 2 ? "visual" : "sound") + "," +
+                   std::to_string(series) + "," + std::to_string(trial) + "," + std::to_string(190 + series * 3 + trial * 11) +
+                   ",0,,wayland/mutter," + (series % 2 ? "" : "pipewire") + "\r\n";
+    WriteBytes(home / "data" / "trovak" / "trials.csv", trials);
+    Start();
+    const int outputWidth = 1280 * scale, outputHeight = (scale == 2 ? 720 : 1024) * scale;
+    std::optional<OutputArea> content;
+    WaitUntil([&] { return (content = WaitForTheWindow()) && content->left + content->width <= outputWidth &&
+                           content->top + content->height <= outputHeight; }, kSlowDesktop, 100ms);
+    ASSERT_TRUE(content);
+    Click(*content, layout::kHistory);
+    ASSERT_TRUE(WaitUntil([&] { return !OpenWindowsIn(ReadBytes(log), "História").empty(); }, kSlowDesktop))
+        << "no history window";
+    // Where mutter puts it: found by the pointer over its middle, the window below it being blocked.
+    std::optional<OutputArea> history;
+    WaitUntil([&] {
+        return (history = AreaUnderThePointer("História", outputWidth / scale / 2, outputHeight / scale / 2)).has_value();
+    }, kSlowDesktop, 200ms);
+    ASSERT_TRUE(history) << "the history window is not across the output's middle";
+    PointerAside(*history);
+    EXPECT_GE(history->left, 0);
+    EXPECT_GE(history->top, 0);
+    EXPECT_LE(history->left + history->width, outputWidth) << "cut off at the right";
+    EXPECT_LE(history->top + history->height, outputHeight) << "cut off at the bottom";
+    const double s = std::min(history->width / double(layout::history::kClientWidth),
+                              history->height / double(layout::history::kClientHeight));
+    const auto darkIn = [&](const layout::Bounds& at) {
+        const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), history->left + int(at.left * s),
+                                        history->top + int(at.top * s), int(at.width * s), int(at.height * s));
+        return std::count_if(pixels.begin(), pixels.end(), IsDark);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return darkIn(layout::history::kClose) > 20 && darkIn(layout::history::kSeries) > 200; },
+                          kSlowDesktop, 50ms))
+        << "its list or its buttons are not drawn where its layout has them";
+    // Qt draws its frame: the title dark once it is the active window.
+    const auto titleDark = [&] {
+        const auto title = person.Grab(DefaultRootWindow(screen.Connection()), history->left + history->width / 4,
+                                       history->top - 26 * scale, history->width / 2, 22 * scale);
+        return std::count_if(title.begin(), title.end(), IsDark);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return titleDark() > 20; }, kSlowDesktop, 20ms)) << "its frame is not drawn active";
+    Save("history-at-" + std::to_string(scale * 100) + "-percent");
+    person.PressKey(XK_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return OpenWindowsIn(ReadBytes(log), "História").empty(); }, kSlowDesktop))
+        << "Escape did not close it";
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HistoryOnGnome,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
+                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Desktops, HistoryOnGnomeAtTwoHundredPercent,
                          ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
                          CaseName());
 

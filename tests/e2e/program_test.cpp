@@ -284,6 +284,81 @@ TEST_F(ProgramOnX, AWholeSeriesAndTheNextRunFromTheKeyboardAlone)
     EXPECT_LT(*visual, 600);
 }
 
+// The history of two series, as the log has them and as a screen reader reads
+// the window "História"; and its export, chosen in the file dialog by typing.
+TEST_F(ProgramOnX, TwoSeriesAreInTheHistoryWithTheirTimesAndTheExportIsTheLog)
+{
+    AccessibilityBus bus;
+    auto environment = Environment();
+    for (const std::string& variable : bus.ClientEnvironment()) environment.push_back(variable);
+    Program program(server, {Executable()}, environment);
+    const Window window = MainWindow();
+    for (int series = 1; series <= 2; ++series) {
+        for (int trial = 1; trial <= 5; ++trial) {
+            SCOPED_TRACE("series " + std::to_string(series) + ", trial " + std::to_string(trial));
+            ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s)) << "not ready";
+            RunVisualTrial(window);
+            DismissBoxes();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart";
+        ClickInside(window, layout::kOk);
+    }
+    const fs::path log = home / "data" / "trovak" / "trials.csv";
+    // The log's own times, a row a series, newest first, as the window lists them.
+    std::vector<std::vector<std::string>> expected(2);
+    {
+        std::istringstream lines(ReadBytes(log));
+        std::string line;
+        std::getline(lines, line);
+        ASSERT_EQ(line, "time,test,series,trial,ms,best,shown_after_ms,desktop,sound\r");
+        for (int n = 0; n < 10 && std::getline(lines, line); ++n) {
+            std::vector<std::string> fields;
+            std::istringstream row(line);
+            for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+            ASSERT_GE(fields.size(), 8u) << line;
+            EXPECT_EQ(fields[2], std::to_string(n / 5 + 1)) << "the series number";
+            EXPECT_EQ(fields[7], "x11");
+            expected[size_t(1 - n / 5)].push_back(fields[4]);
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s));
+    ClickInside(window, layout::kHistory);
+    const auto history = screen.FindWindow("História", 10s);
+    ASSERT_TRUE(history) << "no history window";
+    // The series list's cells, in rows of ten: date, test, five times, average, median, fastest.
+    std::vector<std::vector<std::string>> shown;
+    WaitUntil([&] {
+        const auto tree = bus.Tree("trovak");
+        const auto list = std::find_if(tree.begin(), tree.end(), [](const auto& o) { return o.name == "Série"; });
+        if (list == tree.end()) return false;
+        std::vector<std::string> cells;
+        for (auto o = list + 1; o != tree.end() && o->depth > list->depth; ++o)
+            if (o->role == "table cell") cells.push_back(o->name);
+        shown.clear();
+        for (size_t at = 0; at + 10 <= cells.size(); at += 10)
+            shown.emplace_back(cells.begin() + long(at) + 2, cells.begin() + long(at) + 7);
+        return shown.size() == 2;
+    }, 10s, 200ms);
+    EXPECT_EQ(shown, expected) << "the window's times are not the log's";
+
+    const fs::path copy = home / "Export_of_the_log.csv";
+    screen.Focus(*history);
+    ClickInside(*history, layout::Middle(layout::history::kExport));
+    const auto dialog = screen.FindWindow("Exportovať históriu", 10s);
+    ASSERT_TRUE(dialog) << "no file dialog";
+    screen.Focus(*dialog);
+    // The name field has the keyboard, the name proposed in it chosen: typing replaces it.
+    screen.Type(copy.string());
+    screen.PressKey(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(copy) && fs::file_size(copy) == fs::file_size(log); }, 10s))
+        << "no export";
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(log));
+    screen.Focus(*history);
+    screen.PressKey(XK_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return screen.WindowsTitled("História").empty(); }, 5s)) << "Escape did not close it";
+    CloseAndExpectExitZero(window, program);
+}
+
 // Laptop screens: the whole window, the chart and "OK" among it, stays on screen.
 struct SmallScreenCase {
     const char* name;

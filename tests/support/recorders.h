@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// Stand-ins for the message boxes, the wait and the beep: they record and return at once.
+// Stand-ins for the message boxes, the wait and the beep: they record and
+// return at once. The program's files go to a data folder of the test's own.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "stimulus/clock.h"
 #include "stimulus/timer.h"
 #include "stimulus/wait.h"
+#include "support/temp_directory.h"
 
 struct Recorders {
     std::vector<std::string> messages;  // information boxes, in order
@@ -20,9 +24,13 @@ struct Recorders {
     int beeps = 0;
     // The clocks stand still where a test puts them, so that no count depends on how long a test takes.
     ClockReading clock{};
+    TempDirectory dataHome{"trovak-unit"};
+    std::optional<std::string> previousDataHome;
 
     Recorders()
     {
+        if (const char* before = std::getenv("XDG_DATA_HOME")) previousDataHome = before;
+        setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
         ReplaceMessageBoxes([this](MessageKind kind, const std::string& text) {
             (kind == MessageKind::Error ? errors : messages).push_back(text);
         });
@@ -43,6 +51,8 @@ struct Recorders {
         ReplaceMessageBeep(nullptr);
         UseManualTimers(false);
         ReplaceClocks(nullptr);
+        if (previousDataHome) setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
     }
     Recorders(const Recorders&) = delete;
     Recorders& operator=(const Recorders&) = delete;

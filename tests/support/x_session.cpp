@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -241,6 +242,22 @@ void Desktop::PressKey(unsigned long keysym) const
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Desktop::Type(const std::string& text) const
+{
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    for (const char c : text) {
+        // Latin-1 keysyms are their characters; a capital or "_" is its key with Shift.
+        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '_';
+        const KeySym keysym = static_cast<KeySym>(std::tolower(static_cast<unsigned char>(c)));
+        const KeyCode code = XKeysymToKeycode(display_, c == '_' ? XK_minus : keysym);
+        if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    }
     XSync(display_, False);
 }
 

@@ -73,6 +73,8 @@ public:
     void ClickAt(int rootX, int rootY) const;
     void Click() const;  // where the pointer is
     void PressKey(unsigned long keysym) const;  // XK_space, XK_Return, ...
+    // Types ASCII letters, digits and the marks of a path, as a US keyboard has them.
+    void Type(const std::string& text) const;
     void RequestClose(Window window) const;     // WM_DELETE_WINDOW, as the close box sends it
 
     // The window's pixels, top-left origin, as 0xRRGGBB.

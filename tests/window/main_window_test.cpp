@@ -90,9 +90,9 @@ TEST_F(MainWindow, RadioButtonsExcludeEachOther)
     EXPECT_FALSE(form.RadioButton2->Checked());
 }
 
-// Tab goes from the test chosen to "Testuj" and back; the arrows choose the
-// test. A screen reader names the two tests' group.
-TEST_F(MainWindow, TabLeadsFromTheTestsToTestujAndTheTestsHaveAGroupName)
+// Tab goes round from the test chosen to "Testuj" and "História"; the arrows
+// choose the test. A screen reader names the two tests' group.
+TEST_F(MainWindow, TabGoesRoundTheTestsTestujAndHistoriaAndTheTestsHaveAGroupName)
 {
     form.Widget()->show();
     form.Widget()->activateWindow();
@@ -101,6 +101,8 @@ TEST_F(MainWindow, TabLeadsFromTheTestsToTestujAndTheTestsHaveAGroupName)
     const auto tab = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
     };
+    tab();
+    EXPECT_TRUE(form.Button3->Focused());
     tab();
     EXPECT_TRUE(form.RadioButton1->Focused());
     tab();
