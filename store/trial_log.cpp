@@ -52,12 +52,32 @@ std::optional<std::vector<std::string>> Fields(std::string_view line)
 }
 
 template <class Number>
-std::optional<Number> Whole(const std::string& text)
+std::optional<Number> Whole(std::string_view text)
 {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
+}
+
+// A line's fields as views: into the line itself where no field is quoted,
+// which is every line the program writes, else into `unquoted`.
+bool SplitFields(std::string_view line, std::vector<std::string_view>& fields, std::vector<std::string>& unquoted)
+{
+    fields.clear();
+    if (line.find('"') == std::string_view::npos) {
+        for (size_t from = 0;;) {
+            const size_t comma = line.find(',', from);
+            fields.push_back(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+            if (comma == std::string_view::npos) return true;
+            from = comma + 1;
+        }
+    }
+    auto quoted = Fields(line);
+    if (!quoted) return false;
+    unquoted = std::move(*quoted);
+    for (const std::string& field : unquoted) fields.emplace_back(field);
+    return true;
 }
 
 // The last lines of a long log are found within this many bytes of its end.
@@ -88,17 +108,17 @@ std::string TrialLogLine(const TrialRecord& record)
 
 std::optional<TrialRecord> ParseTrialLogLine(std::string_view line)
 {
-    const auto fields = Fields(line);
-    if (!fields || fields->size() != 9) return std::nullopt;
-    const auto& f = *fields;
+    // Read half a million times when the history opens: no allocation but the record's own.
+    thread_local std::vector<std::string_view> f;
+    thread_local std::vector<std::string> unquoted;
+    if (!SplitFields(line, f, unquoted) || f.size() != 9) return std::nullopt;
     TrialRecord record;
-    record.time = f[0];
     if (f[1] != "visual" && f[1] != "sound") return std::nullopt;
     record.visual = f[1] == "visual";
     const auto series = Whole<int64_t>(f[2]);
     const auto trial = Whole<int32_t>(f[3]);
     const auto ms = Whole<int32_t>(f[4]);
-    if (record.time.empty() || !series || *series < 1 || !trial || *trial < 1 || *trial > 5 || !ms || *ms < 0)
+    if (f[0].empty() || !series || *series < 1 || !trial || *trial < 1 || *trial > 5 || !ms || *ms < 0)
         return std::nullopt;
     if (f[5] != "0" && f[5] != "1") return std::nullopt;
     record.series = *series, record.trial = *trial, record.ms = *ms, record.best = f[5] == "1";
@@ -108,6 +128,7 @@ std::optional<TrialRecord> ParseTrialLogLine(std::string_view line)
         if (error != std::errc() || end != f[6].data() + f[6].size()) return std::nullopt;
         record.shownAfterMs = shown;
     }
+    record.time = f[0];
     record.desktop = f[7];
     record.sound = f[8];
     return record;
