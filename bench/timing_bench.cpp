@@ -401,11 +401,12 @@ int main(int argc, char** argv)
             switch (c.compositor) {
             case Compositor::Weston: desktop = std::make_unique<Weston>(screen), output = "Weston Compositor - screen0"; break;
             case Compositor::Mutter:
-                desktop = std::make_unique<Mutter>(screen, Mutter::Options{1, std::nullopt, traceFile.string()}), output = "mutter";
+                desktop = std::make_unique<Mutter>(screen, Mutter::Options{1, std::nullopt, traceFile.string()});
+                output = desktop->OutputTitle();
                 break;
             default:
                 desktop = std::make_unique<KWin>(screen, KWin::Options{});
-                output = "KDE Wayland Compositor (trovak-kwin) - Press right control key to grab input";
+                output = desktop->OutputTitle();
                 break;
             }
             Place place{c.xwayland ? desktop->XwaylandClientEnvironment() : desktop->ClientEnvironment(), {}};

@@ -101,6 +101,10 @@ protected:
     void TearDown() override
     {
         if (!HasFailure()) return;
+        // Beside the pictures, for a look at what the compositor told the program.
+        std::error_code ignored;
+        fs::copy_file(log, fs::path(TROVAK_ARTIFACTS) / (std::string(desktop->Name()) + "-" + GetParam().name + "-program.log"),
+                      fs::copy_options::overwrite_existing, ignored);
         std::istringstream lines(ReadBytes(log));
         std::string said;
         for (std::string line; std::getline(lines, line);)
@@ -885,10 +889,16 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
         SCOPED_TRACE(which);
         // Looked at over and over from the box's window on, till a few looks after it has the keyboard.
         int changed = 0, looksAfter = 0;
+        // mutter 48 draws its background a shade off here and there from one frame to the next: a box
+        // beside the window is no such shade.
+        const auto differs = [](uint32_t a, uint32_t b) {
+            for (const int shift : {0, 8, 16})
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return true;
+            return false;
+        };
         const auto look = [&] {
             const auto beside = besideTheWindow();
-            const int now = std::inner_product(alone.begin(), alone.end(), beside.begin(), 0, std::plus<>(),
-                                               std::not_equal_to<>());
+            const int now = std::inner_product(alone.begin(), alone.end(), beside.begin(), 0, std::plus<>(), differs);
             if (now >= 50 && changed < 50) Save("box-beside-" + which);  // the first such look alone
             changed = std::max(changed, now);
         };

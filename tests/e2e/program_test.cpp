@@ -249,7 +249,11 @@ TEST_F(ProgramOnX, AWholeSeriesAndTheNextRunFromTheKeyboardAlone)
         while (auto box = screen.FindWindow("Trovak", dismissed == 0 ? 3000ms : 700ms)) {
             screen.Focus(*box);
             screen.PressKey(XK_Return);
-            EXPECT_TRUE(WaitUntil([&] { return screen.WindowsTitled("Trovak").empty(); }, 3s)) << "box stays open";
+            // This box gone: the next may open at once, as the average's after the fifth time.
+            EXPECT_TRUE(WaitUntil([&] {
+                const auto open = screen.WindowsTitled("Trovak");
+                return std::find(open.begin(), open.end(), *box) == open.end();
+            }, 3s)) << "box stays open";
             screen.Focus(window);
             ++dismissed;
         }

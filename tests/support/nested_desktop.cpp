@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +31,30 @@ void MakeRuntime(const fs::path& runtime)
     chmod(runtime.c_str(), 0700);
     fs::create_directories(runtime / "home" / "config");
     fs::create_directories(runtime / "home" / "data");
+}
+
+// The X display whose socket a process listens on. KWin makes its Xwayland's
+// sockets itself, and from 6 on starts Xwayland only as its first X client comes.
+std::string XDisplayServedBy(pid_t pid)
+{
+    std::set<std::string> sockets;
+    std::error_code ignored;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+        const std::string target = fs::read_symlink(fd.path(), ignored).string();
+        if (target.rfind("socket:[", 0) == 0) sockets.insert(target.substr(8, target.size() - 9));
+    }
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);  // Num RefCount Protocol Flags Type St Inode Path
+    while (std::getline(table, line)) {
+        std::istringstream words(line);
+        std::string num, references, protocol, flags, type, state, inode, path;
+        words >> num >> references >> protocol >> flags >> type >> state >> inode >> path;
+        const size_t at = path.find("/tmp/.X11-unix/X");
+        // 00010000: listening
+        if (flags == "00010000" && at != std::string::npos && sockets.count(inode)) return ":" + path.substr(at + 16);
+    }
+    return {};
 }
 
 std::unique_ptr<ChildProcess> StartSessionBus(const fs::path& runtime)
@@ -53,21 +79,36 @@ std::vector<std::string> SessionEnvironment(const fs::path& runtime)
 }
 
 // The compositor's output window on the outer screen shows a frame: the desktop is up.
-void WaitForOutput(const XServer& screen, const std::string& title, const fs::path& log)
+// The compositor's window on the screen, by any of the titles its versions give it; the one it has.
+std::string WaitForOutput(const XServer& screen, const std::vector<std::string>& titles, const fs::path& log)
 {
     const Desktop outer(screen);
+    std::string found;
     const bool shown = WaitUntil([&] {
-        for (const Window window : outer.WindowsTitled(title)) {
-            if (outer.Attributes(window).width > 0) return true;
-        }
+        for (const std::string& title : titles)
+            for (const Window window : outer.WindowsTitled(title))
+                if (outer.Attributes(window).width > 0) return !(found = title).empty();
         return false;
     }, 30s, 50ms);
-    if (!shown) throw std::runtime_error("no output window \"" + title + "\": " + ReadBytes(log).substr(0, 3000));
+    if (!shown) {
+        std::string shownTitles;
+        ::Display* x = screen.Connection();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i)
+                if (const std::string named = outer.Title(children[i]); !named.empty()) shownTitles += " \"" + named + "\"";
+            if (children) XFree(children);
+        }
+        throw std::runtime_error("no output window \"" + titles.front() + "\" among" + shownTitles + ": " +
+                                 ReadBytes(log).substr(0, 3000));
+    }
     // The nested seat takes the pointer where the X pointer is once it enters the output: out and in again.
     const Desktop hands(screen);
     ::Display* x = screen.Connection();
     hands.MoveTo(DisplayWidth(x, DefaultScreen(x)) - 2, DisplayHeight(x, DefaultScreen(x)) - 2);
     hands.MoveTo(640, 512);
+    return found;
 }
 
 }  // namespace
@@ -115,7 +156,7 @@ Mutter::Mutter(const XServer& screen, const Options& options) : scale_(options.s
             if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0) xauthority_ = entry.path().string();
         return !xauthority_.empty();
     }, 10s, 50ms);
-    WaitForOutput(screen, "mutter", log);
+    outputTitle_ = WaitForOutput(screen, {"mutter"}, log);
 }
 
 Mutter::~Mutter()
@@ -182,22 +223,19 @@ KWin::KWin(const XServer& screen, const Options& options) : scale_(options.scale
                                      scale_ == 2 ? "720" : "1024", "--xwayland"};
     if (scale_ == 2) argv.insert(argv.end(), {"--scale", "2"});
     compositor_ = std::make_unique<ChildProcess>(argv, launch);
-    // Its Xwayland is a child of its own, started with the compositor.
+    // Its Xwayland's display: the X socket KWin listens on for it.
     const pid_t pid = compositor_->Pid();
     if (!WaitUntil([&] {
-            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-            for (pid_t child = 0; children >> child;) {
-                std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
-                std::string program, display;
-                std::getline(cmdline, program, '\0');
-                std::getline(cmdline, display, '\0');
-                if (program.find("Xwayland") != std::string::npos && display.rfind(':', 0) == 0) xwayland_ = display;
-            }
+            xwayland_ = XDisplayServedBy(pid);
             return !xwayland_.empty() && fs::exists(runtime / kKWinSocket);
         }, 30s, 50ms)) {
         throw std::runtime_error("KWin did not start: " + ReadBytes(log).substr(0, 3000));
     }
-    WaitForOutput(screen, std::string("KDE Wayland Compositor (") + kKWinSocket + ") - Press right control key to grab input", log);
+    // KWin 5.27 names its socket in the title, 6.3 does not.
+    outputTitle_ = WaitForOutput(screen,
+                                 {std::string("KDE Wayland Compositor (") + kKWinSocket + ") - Press right control key to grab input",
+                                  "KDE Wayland Compositor - Press right control key to grab input"},
+                                 log);
 }
 
 KWin::~KWin()

@@ -36,6 +36,11 @@ public:
     virtual pid_t Pid() const = 0;
     // Output pixels per logical pixel.
     virtual int Scale() const { return 1; }
+    // The title of its window on the screen, which takes the keyboard.
+    const std::string& OutputTitle() const { return outputTitle_; }
+
+protected:
+    std::string outputTitle_;
 };
 
 // mutter in its nested mode, one output of 1280 x 1024, or at 200 %

@@ -3,12 +3,45 @@
 // What a Wayland client's own protocol log says of its windows.
 #include "support/wayland_log.h"
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <sstream>
 
-KeyboardFocus KeyboardFocusIn(const std::string& log, const std::string& title)
+namespace {
+
+// libwayland 1.23 writes an object as interface#id where 1.21 wrote
+// interface@id, and the queue's name in braces before each message: read
+// here in the older form.
+std::string InTheOlderForm(const std::string& log)
 {
+    if (log.find('#') == std::string::npos && log.find("] {") == std::string::npos) return log;
+    std::string older;
+    older.reserve(log.size());
+    for (size_t i = 0; i < log.size(); ++i) {
+        const char c = log[i];
+        if (c == '{' && i >= 2 && log[i - 1] == ' ' && log[i - 2] == ']') {
+            const size_t close = log.find('}', i);
+            if (close != std::string::npos && close < log.find('\n', i)) {
+                i = close + 1 < log.size() && log[close + 1] == ' ' ? close + 1 : close;
+                continue;
+            }
+        }
+        const bool afterAName = i > 0 && (std::isalnum(static_cast<unsigned char>(log[i - 1])) || log[i - 1] == '_');
+        if (c == '#' && afterAName && i + 1 < log.size() && std::isdigit(static_cast<unsigned char>(log[i + 1]))) {
+            older += '@';
+            continue;
+        }
+        older += c;
+    }
+    return older;
+}
+
+}  // namespace
+
+KeyboardFocus KeyboardFocusIn(const std::string& written, const std::string& title)
+{
+    const std::string log = InTheOlderForm(written);
     // Requests are marked "->", events are not; a surface's ids are reused once it is gone.
     static const std::regex xdgSurface(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))");
     static const std::regex toplevel(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\))");
@@ -36,8 +69,9 @@ KeyboardFocus KeyboardFocusIn(const std::string& log, const std::string& title)
     return focus;
 }
 
-std::vector<std::string> AppIdsIn(const std::string& log)
+std::vector<std::string> AppIdsIn(const std::string& written)
 {
+    const std::string log = InTheOlderForm(written);
     static const std::regex setAppId(R"re(xdg_toplevel@[0-9]+\.set_app_id\("([^"]*)"\))re");
     std::vector<std::string> ids;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), setAppId); it != std::sregex_iterator(); ++it) {
@@ -88,8 +122,9 @@ struct Toplevels {
 
 }  // namespace
 
-std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string& title)
+std::vector<std::string> OpenWindowsIn(const std::string& written, const std::string& title)
 {
+    const std::string log = InTheOlderForm(written);
     Toplevels toplevels;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) toplevels.Take(line);
@@ -100,8 +135,9 @@ std::vector<std::string> OpenWindowsIn(const std::string& log, const std::string
     return open;
 }
 
-std::optional<SurfaceSpot> PointerSpotIn(const std::string& log)
+std::optional<SurfaceSpot> PointerSpotIn(const std::string& written)
 {
+    const std::string log = InTheOlderForm(written);
     static const std::regex enter(R"(\] wl_pointer@\d+\.enter\(\d+, wl_surface@(\d+), (-?[0-9.]+), (-?[0-9.]+)\))");
     static const std::regex motion(R"(\] wl_pointer@\d+\.motion\(\d+, (-?[0-9.]+), (-?[0-9.]+)\))");
     static const std::regex leave(R"(\] wl_pointer@\d+\.leave\()");
@@ -134,8 +170,9 @@ std::optional<SurfaceSpot> PointerOverWindowIn(const std::string& log, const std
     return spot;
 }
 
-std::vector<CommitReport> CommitReportsIn(const std::string& log)
+std::vector<CommitReport> CommitReportsIn(const std::string& written)
 {
+    const std::string log = InTheOlderForm(written);
     static const std::regex asked(R"(-> wp_presentation@\d+\.feedback\(wl_surface@(\d+), new id wp_presentation_feedback@(\d+)\))");
     static const std::regex attach(R"(-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),)");
     static const std::regex presented(R"(\] wp_presentation_feedback@(\d+)\.presented\((\d+), (\d+), (\d+), (\d+),)");

@@ -158,6 +158,19 @@ std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
 {
     std::vector<Window> found;
     // A window manager puts each top-level window into a frame of its own, KWin into a wrapper in a frame: look two levels down too.
+    // mutter 44 and later have a client of their own draw each frame, titled as the window in it, and mark
+    // it _MUTTER_FRAME_FOR; a frame whose window has gone may stay a while. A frame is never the one asked for.
+    const Atom frameFor = XInternAtom(display_, "_MUTTER_FRAME_FOR", False);
+    const auto isFrame = [&](Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool is = XGetWindowProperty(display_, window, frameFor, 0, 1, False, AnyPropertyType, &type, &format,
+                                           &count, &after, &data) == Success && type != None;
+        if (data) XFree(data);
+        return is;
+    };
     const std::function<void(Window, int)> look = [&](Window parent, int depth) {
         Window root, up, *children = nullptr;
         unsigned count = 0;
@@ -165,7 +178,7 @@ std::vector<Window> Desktop::WindowsTitled(const std::string& title) const
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-            if (Title(children[i]) == title) found.push_back(children[i]);
+            if (Title(children[i]) == title && !isFrame(children[i])) found.push_back(children[i]);
             else if (depth < 2) look(children[i], depth + 1);
         }
         if (children) XFree(children);
