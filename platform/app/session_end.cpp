@@ -77,9 +77,12 @@ void FinishWhenNoHandlerRuns(int exitCode)
 // that reads frame callbacks) while a handler runs on the event loop's. The
 // save is the event loop's: there it runs now, the handler under way, if any,
 // going no further; from another thread it is asked for, and that thread waits.
+// Once saved, the process ends as a lost X connection ends it, with 1: Qt 6.4
+// would end it so, Qt 6.8 with 255; where Qt is asked to connect again, it does.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection"))) {
+    const bool broken = type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection"));
+    if (broken) {
         if (OnTheEventLoopsThread()) {
             CloseUnattended();
         } else {
@@ -90,6 +93,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         }
     }
     if (qtMessages) qtMessages(type, context, message);
+    if (broken && qEnvironmentVariableIsEmpty("QT_WAYLAND_RECONNECT")) _exit(1);
 }
 
 void WatchSignals()

@@ -56,10 +56,12 @@ void ShowModalBox(MessageKind kind, const std::string& text)
     // Owned by its parent, if any, and by the next box's close.
     QPointer<QDialog> shown = new QDialog(parent);
     QDialog& box = *shown;
+    // A screen reader reads an alert's text, its label, as soon as it opens.
+    // Before the title and the modality: Qt 6.8 makes the box's accessible
+    // object as they are set, and keeps the role it had then.
+    SetAccessibleRole(box, QAccessible::AlertMessage);
     box.setWindowTitle(QString::fromStdString(ApplicationTitle()));
     box.setModal(true);
-    // A screen reader reads an alert's text, its label, as soon as it opens.
-    SetAccessibleRole(box, QAccessible::AlertMessage);
 
     auto* textLabel = new QLabel(DisplayText(text));
     textLabel->setTextFormat(Qt::PlainText);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "services/beep.h"
 
@@ -22,7 +24,7 @@ namespace {
 
 // 64 samples a cycle (1.3 ms). A tone written in one cycle reaches the sink at
 // the start of the next, so it sounds 1.3 to 2.7 ms after Play(). A cycle this
-// short needs the real-time thread of client-rt.conf: without it the graph
+// short needs the real-time thread PipeWire gives a client: without it the graph
 // drops samples from the middle of tones on a loaded machine.
 constexpr char kNodeLatency[] = "64/48000";
 
@@ -31,6 +33,16 @@ constexpr char kNodeLatency[] = "64/48000";
 // wakes the stream; it rests again this long after the last tone or wake.
 constexpr int kRestAfterToneSeconds = 5;
 constexpr int kRestAfterWakeSeconds = 10;
+
+// Whether the PipeWire library this runs with is that version or later
+// (pw_check_library_version() is newer than Debian 12's).
+bool LibraryFrom(int major, int minor, int micro)
+{
+    int has[3] = {0, 0, 0};
+    if (std::sscanf(pw_get_library_version(), "%d.%d.%d", &has[0], &has[1], &has[2]) < 2) return false;
+    const int wants[3] = {major, minor, micro};
+    return !std::lexicographical_compare(std::begin(has), std::end(has), std::begin(wants), std::end(wants));
+}
 
 }  // namespace
 
@@ -145,10 +157,12 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::Connect(std::vector<int16_t> ton
     node->position = node->tone.size();
     node->loop = pw_thread_loop_new("trovak-beep", nullptr);
     if (!node->loop) return nullptr;
-    // client-rt.conf gives the graph's thread of this process real-time priority
-    // (directly as root, else through RTKit or the audio group's limits).
-    node->context = pw_context_new(pw_thread_loop_get_loop(node->loop),
-                                   pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+    // The graph's thread of this process at real-time priority (directly as
+    // root, else through RTKit or the audio group's limits): client.conf gives
+    // it from PipeWire 1.3.81 on, which warns of client-rt.conf; client-rt.conf before.
+    pw_properties* configuration =
+        LibraryFrom(1, 3, 81) ? nullptr : pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr);
+    node->context = pw_context_new(pw_thread_loop_get_loop(node->loop), configuration, 0);
     if (!node->context) return nullptr;
     node->core = pw_context_connect(node->context, nullptr, 0);
     if (!node->core) return nullptr;  // no PipeWire server here
