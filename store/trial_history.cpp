@@ -64,7 +64,8 @@ void Summarise(const std::vector<SeriesOfTrials>& series, bool visual, std::opti
         const SeriesOfTrials& s = series[i];
         if (s.visual != visual) continue;
         ++summary.series;
-        if (s.Finished() && lastMedians.size() < 10) lastMedians.push_back(*s.Median());
+        if (const auto median = s.Median(); s.Finished() && median && lastMedians.size() < 10)
+            lastMedians.push_back(*median);
     }
     summary.medianOfLast10 = MedianOf(std::move(lastMedians));
 }
@@ -73,14 +74,14 @@ void Summarise(const std::vector<SeriesOfTrials>& series, bool visual, std::opti
 
 bool SeriesOfTrials::Finished() const
 {
-    return std::all_of(times.begin(), times.end(), [](const auto& time) { return time.has_value(); });
+    return std::ranges::all_of(times, [](const auto& time) { return time.has_value(); });
 }
 
 std::optional<int32_t> SeriesOfTrials::Average() const
 {
     if (!Finished()) return std::nullopt;
     int64_t sum = 0;
-    for (const auto& time : times) sum += *time;
+    for (const auto& time : times) sum += time.value_or(0);
     return static_cast<int32_t>(sum / 5);
 }
 
@@ -90,7 +91,7 @@ std::optional<int32_t> SeriesOfTrials::Fastest() const
 {
     std::optional<int32_t> fastest;
     for (const auto& time : times)
-        if (time && (!fastest || *time < *fastest)) fastest = *time;
+        if (time && (!fastest || *time < *fastest)) fastest = time;
     return fastest;
 }
 

@@ -28,7 +28,7 @@ std::string Number(std::optional<double> value)
     if (*value == std::floor(*value)) std::snprintf(text, sizeof text, "%.0f", *value);
     else std::snprintf(text, sizeof text, "%.1f", *value);
     std::string shown = text;
-    std::replace(shown.begin(), shown.end(), '.', ',');
+    std::ranges::replace(shown, '.', ',');
     return shown;
 }
 
@@ -184,8 +184,9 @@ void THistoryForm::DrawChart()
         const SeriesOfTrials* latest = nullptr;
         size_t count = 0;
         for (const SeriesOfTrials* s : shown) {
-            if (s->visual != visual) continue;
-            Add(columns, xOf(s->startedAt), yOf(*s->Median()));
+            const auto median = s->Median();  // every series shown has one
+            if (s->visual != visual || !median) continue;
+            Add(columns, xOf(s->startedAt), yOf(*median));
             latest = s, ++count;
         }
         canvas.Pen.Color = visual ? clNavy : clMaroon;

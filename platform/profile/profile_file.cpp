@@ -185,7 +185,7 @@ void RemoveStaleTemporaries(const fs::path& path)
     if (!folder) return;
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
             unlinkat(dirfd(folder), entry->d_name, 0);
         }
     }

@@ -76,7 +76,9 @@ std::string WriteProfileValue(std::string_view file, std::string_view section, s
                               std::string_view value)
 {
     StringSource source(file);
-    const ProfileEdit edit = *PlanProfileWrite(source, section, key, value);  // a string never fails to read
+    const auto planned = PlanProfileWrite(source, section, key, value);
+    if (!planned) return std::string(file);  // a string never fails to read
+    const ProfileEdit& edit = *planned;
     std::string written(file.substr(0, edit.start));
     written += edit.text;
     written += file.substr(edit.end);

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <iterator>
 
 #include "services/beep.h"
 
@@ -41,7 +40,7 @@ bool LibraryFrom(int major, int minor, int micro)
     int has[3] = {0, 0, 0};
     if (std::sscanf(pw_get_library_version(), "%d.%d.%d", &has[0], &has[1], &has[2]) < 2) return false;
     const int wants[3] = {major, minor, micro};
-    return !std::lexicographical_compare(std::begin(has), std::end(has), std::begin(wants), std::end(wants));
+    return !std::ranges::lexicographical_compare(has, wants);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void OnLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { watch.held.clear(); }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state)
 {
-    const auto at = std::find(watch.held.begin(), watch.held.end(), code);
+    const auto at = std::ranges::find(watch.held, code);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
         if (at != watch.held.end()) watch.held.erase(at);
         return;

@@ -97,7 +97,7 @@ void LearnResponseKeys(Watch& w)
     for (int code = first; code <= last; ++code) {
         const xcb_keysym_t* own = keysyms + (code - first) * perCode;
         for (ptrdiff_t i = 0; i < perCode; ++i)
-            if (std::find(std::begin(kResponseKeysyms), std::end(kResponseKeysyms), own[i]) != std::end(kResponseKeysyms))
+            if (std::ranges::find(kResponseKeysyms, own[i]) != std::end(kResponseKeysyms))
                 w.responseKeys.set(static_cast<size_t>(code));
     }
     free(map);
