@@ -342,7 +342,7 @@ TEST_F(ProgramOnX, TwoSeriesAreInTheHistoryWithTheirTimesAndTheExportIsTheLog)
         for (size_t at = 0; at + 10 <= cells.size(); at += 10)
             shown.emplace_back(cells.begin() + long(at) + 2, cells.begin() + long(at) + 7);
         return shown.size() == 2;
-    }, 10s, 200ms);
+    }, 30s, 200ms);  // a walk of the tree is a process of its own: seconds beside the other tests
     EXPECT_EQ(shown, expected) << "the window's times are not the log's";
 
     const fs::path copy = home / "Export_of_the_log.csv";
