@@ -62,6 +62,22 @@ constexpr auto kSlowDesktop = 20s;
 // after the click cannot hold the word yet.
 constexpr auto kSurelyWithinTheWait = 2500ms;
 
+// The frame Qt draws where the compositor draws none, as much of it as is inside
+// the window geometry: in a GNOME session GNOME's look, where Qt has it (6.8's
+// adwaita), else Qt's own.
+struct QtFrame {
+    int side, top, bottom;
+};
+QtFrame QtFrameOn(Compositor compositor)
+{
+    static const bool adwaita = fs::exists(fs::path(TROVAK_QT_PLUGINS) / "wayland-decoration-client" / "libadwaita.so");
+    if (compositor == Compositor::Mutter && adwaita) return {1, 39, 1};
+    return {3, 30, 3};
+}
+
+// Qt reads GNOME's colour scheme from its desktop portal from 6.5 on.
+constexpr bool kQtFollowsGnomesDarkStyle = TROVAK_QT_MINOR >= 5;  // of Qt 6
+
 // The compositor's output at the top left of a screen 100 pixels larger, so
 // that the pointer can leave it and come back.
 std::string ScreenFor(Compositor compositor, int scale)
@@ -185,14 +201,15 @@ protected:
                     std::abs(spot->pointerY - before->pointerY - 3.0 / scale) < 0.01;
         }
         if (!found) return std::nullopt;
-        // Where the compositor draws no frame, Qt's own (3 pixels aside and below, 30 above) is in the window geometry.
-        const int side = spot->serverDecorated ? 0 : 3, top = spot->serverDecorated ? 0 : 30;
+        // Where the compositor draws no frame, Qt's own is in the window geometry.
+        const QtFrame frame = spot->serverDecorated ? QtFrame{0, 0, 0} : QtFrameOn(GetParam().compositor);
+        const int side = frame.side, top = frame.top;
         const double originX = atX - spot->pointerX, originY = atY - spot->pointerY;  // the surface's, in logical pixels
         surfaceOrigins[title] = {originX, originY};
         surfaceSizes[title] = {spot->geometryX + spot->geometryWidth, spot->geometryY + spot->geometryHeight};
         return OutputArea{static_cast<int>(std::lround((originX + spot->geometryX + side) * scale)),
                           static_cast<int>(std::lround((originY + spot->geometryY + top) * scale)),
-                          (spot->geometryWidth - 2 * side) * scale, (spot->geometryHeight - top - side) * scale};
+                          (spot->geometryWidth - 2 * side) * scale, (spot->geometryHeight - top - frame.bottom) * scale};
     }
 
     // The open message boxes, by whatever names the window system gives them.
@@ -620,6 +637,7 @@ TEST_P(OnEveryDesktop, AVisualTrialRunsAndTheWindowClosesWithTheBestTimeSaved)
 
     ClickCloseBox(*content);
     const auto status = program->WaitForExit(10s);
+    if (!status) Save("still-running-after-the-close-box");
     ASSERT_TRUE(status) << "still running after the close box";
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
@@ -645,6 +663,7 @@ TEST_P(OnEveryDesktop, AFalseStartLeavesTheBestTimesAsTheyWere)
     if (HasFatalFailure() || IsSkipped()) return;
     ClickCloseBox(*content);
     const auto status = program->WaitForExit(10s);
+    if (!status) Save("still-running-after-the-close-box");
     ASSERT_TRUE(status) << "still running after the close box";
     EXPECT_TRUE(status->exited && status->code == 0) << "ended with " << status->code << ", by signal " << status->signal;
     EXPECT_EQ(BestTimeFile(), before) << "a false start changed the file";
@@ -977,6 +996,96 @@ TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FromTheKeyboardAlone,
                          ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland}),
+                         CaseName());
+
+// The person chose the dark style: GNOME says so through its desktop portal,
+// KDE in kdeglobals. Qt takes KDE's colours
+// for the window; on GNOME, from 6.5 on, it draws its frame dark and keeps the
+// window light, as every Qt program there without a GTK theme of Qt's. The
+// window, the word, a box and the chart are saved for a look; the word must
+// stand out from the window, however it is drawn.
+class InTheDarkStyle : public OnADesktop {
+protected:
+    InTheDarkStyle() : OnADesktop(1, Mutter::Options{1, std::nullopt, {}, true}) {}
+
+    // Pixels in `at` that are not the shade of `background`.
+    long Standing(const OutputArea& content, const layout::Bounds& at, uint32_t background) const
+    {
+        const double s = Shown(content);
+        const auto pixels = person.Grab(DefaultRootWindow(screen.Connection()), content.left + int(at.left * s),
+                                        content.top + int(at.top * s), int(at.width * s), int(at.height * s));
+        return std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+            for (const int shift : {0, 8, 16})
+                if (std::abs(int((p >> shift) & 0xFF) - int((background >> shift) & 0xFF)) > 64) return true;
+            return false;
+        });
+    }
+};
+
+TEST_P(InTheDarkStyle, TheWindowTheWordTheBoxesAndTheChartAreDrawnDarkAndStandOut)
+{
+    const bool kde = GetParam().compositor == Compositor::KWin;
+    std::vector<std::string> session;
+    if (kde) {
+        // Breeze Dark's own colours.
+        WriteBytes(home / ".config" / "kdeglobals",
+                   "[Colors:Window]\nBackgroundNormal=32,35,38\nForegroundNormal=252,252,252\n"
+                   "[Colors:Button]\nBackgroundNormal=41,44,48\nForegroundNormal=252,252,252\n"
+                   "[Colors:View]\nBackgroundNormal=20,22,24\nForegroundNormal=252,252,252\n"
+                   "[Colors:Selection]\nBackgroundNormal=61,174,233\nForegroundNormal=252,252,252\n"
+                   "[Colors:Tooltip]\nBackgroundNormal=41,44,48\nForegroundNormal=252,252,252\n");
+        session = {"XDG_CONFIG_HOME=" + (home / ".config").string()};  // where Qt looks for kdeglobals
+    }
+    WriteBytes(home / "data" / "trovak" / "Vezizev.hsr", SavedFile(1, 1));  // one box a trial
+    Start(Executable(), session);
+    const auto content = WaitForTheWindow();
+    ASSERT_TRUE(content);
+    person.MoveTo(content->left + content->width - 40, content->top + 60);
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms)) << "no keyboard at the start";
+    // The form's own shade, clear of every control.
+    const uint32_t background = person.Grab(DefaultRootWindow(screen.Connection()), content->left + 8, content->top + 8, 1, 1).at(0);
+    const int lightness = std::max({int(background >> 16) & 0xFF, int(background >> 8) & 0xFF, int(background) & 0xFF});
+    Save("dark-ready");
+    if (kde) {
+        EXPECT_LT(lightness, 100) << "the window is not dark";
+    } else {
+        EXPECT_GT(lightness, 150) << "the window is not light";
+        const auto bar = TitleBar(*content);
+        const long dark = std::count_if(bar.begin(), bar.end(), IsDark);
+        if (kQtFollowsGnomesDarkStyle) EXPECT_GT(dark, long(bar.size() / 2)) << "the frame is not dark";
+        else EXPECT_LT(dark, long(bar.size() / 2)) << "Qt 6.4 reads no portal: the frame is light";
+    }
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("trial " + std::to_string(n));
+        person.PressKey(XK_Return);
+        ASSERT_TRUE(WaitUntil([&] { return Standing(*content, layout::kPanel1, background) == 0; }, kSlowDesktop, 5ms))
+            << "the key did not start a trial";
+        ASSERT_TRUE(WaitUntil([&] { return Standing(*content, layout::kLabel1, background) > 150; }, 5s + kSlowDesktop, 1ms))
+            << "no word that stands out";
+        // The window's middle, where the box comes.
+        const auto middle = [&] {
+            return person.Grab(DefaultRootWindow(screen.Connection()), content->left + content->width / 4,
+                               content->top + content->height / 4, content->width / 2, content->height / 2);
+        };
+        const auto withoutTheBox = middle();
+        if (n == 1) Save("dark-word");
+        std::this_thread::sleep_for(200ms);  // the person's reaction
+        person.PressKey(XK_space);
+        if (n == 1) {
+            ASSERT_TRUE(WaitUntil([&] { return BoxHasKeyboard(boxesOfTheRun + 1); }, kSlowDesktop, 20ms)) << "no box";
+            if (WaitUntil([&] { return middle() != withoutTheBox; }, kSlowDesktop, 20ms)) Save("dark-box");
+        }
+        ASSERT_EQ(DismissBoxes(*content, n == 5 ? 2 : 1, n == 5), n == 5 ? 2 : 1);
+    }
+    ASSERT_TRUE(ChartShown(*content)) << "no chart";
+    Save("dark-chart");
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(program->WaitForExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, InTheDarkStyle,
+                         ::testing::Values(DesktopCase{"GnomeNative", Compositor::Mutter, Client::NativeWayland},
+                                           DesktopCase{"KdeNative", Compositor::KWin, Client::NativeWayland}),
                          CaseName());
 
 // The window "História" on GNOME at 100 % and at 200 % (2560 x 1440, 1280 x 720

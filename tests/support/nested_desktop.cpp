@@ -70,6 +70,9 @@ std::unique_ptr<ChildProcess> StartSessionBus(const fs::path& runtime)
     return bus;
 }
 
+// What a GNOME session tells its programs: Qt 6.8 then draws its own frames as GNOME's.
+constexpr const char* kGnomeSession = "XDG_CURRENT_DESKTOP=GNOME";
+
 std::vector<std::string> SessionEnvironment(const fs::path& runtime)
 {
     return {"XDG_RUNTIME_DIR=" + runtime.string(), "HOME=" + (runtime / "home").string(),
@@ -118,14 +121,22 @@ Mutter::Mutter(const XServer& screen, const Options& options) : scale_(options.s
     const fs::path& runtime = runtime_.Path();
     MakeRuntime(runtime);
     bus_ = StartSessionBus(runtime);
+    ChildOptions settings;
+    settings.environment = Base();
+    settings.stdoutPath = (runtime / "portal.out").string();
+    std::vector<std::string> portal = {"/usr/bin/python3", TROVAK_SETTINGS_PORTAL};
+    if (options.darkStyle) portal.emplace_back("dark");
+    portal_ = std::make_unique<ChildProcess>(portal, settings);
+    if (!WaitUntil([&] { return ReadBytes(runtime / "portal.out") == "ready\n"; }, 30s, 20ms))
+        throw std::runtime_error("the settings portal did not start");
     // mutter asks zenity whether to close a window that does not answer; this one only counts.
     fs::create_directories(runtime / "bin");
     WriteBytes(runtime / "bin" / "zenity", "#!/bin/sh\necho \"$@\" >> \"" + (runtime / "hung-dialogs").string() + "\"\n");
     chmod((runtime / "bin" / "zenity").c_str(), 0755);
     // Settings from a key file of its own, as GSettings reads them without dconf.
-    std::string settings = "[org/gnome/mutter]\n";
-    if (options.checkAliveTimeoutMs) settings += "check-alive-timeout=uint32 " + std::to_string(*options.checkAliveTimeoutMs) + "\n";
-    WriteBytes(runtime / "home" / "config" / "glib-2.0" / "settings" / "keyfile", settings);
+    std::string keys = "[org/gnome/mutter]\n";
+    if (options.checkAliveTimeoutMs) keys += "check-alive-timeout=uint32 " + std::to_string(*options.checkAliveTimeoutMs) + "\n";
+    WriteBytes(runtime / "home" / "config" / "glib-2.0" / "settings" / "keyfile", keys);
 
     const fs::path log = runtime / "mutter.log";
     ChildOptions launch;
@@ -165,6 +176,7 @@ Mutter::~Mutter()
         compositor_->Signal(SIGTERM);
         compositor_->WaitForExit(5s);
     }
+    portal_.reset();
     bus_->Signal(SIGTERM);
     bus_->WaitForExit(3s);
 }
@@ -175,7 +187,7 @@ std::vector<std::string> Mutter::ClientEnvironment() const
 {
     auto environment = Base();
     environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland",
-                                           kWaylandClientDriver});
+                                           kWaylandClientDriver, kGnomeSession});
     return environment;
 }
 
@@ -183,7 +195,7 @@ std::vector<std::string> Mutter::XwaylandClientEnvironment() const
 {
     auto environment = Base();
     environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kMutterSocket, "DISPLAY=" + xwayland_,
-                                           "XAUTHORITY=" + xauthority_, "QT_QPA_PLATFORM=xcb"});
+                                           "XAUTHORITY=" + xauthority_, "QT_QPA_PLATFORM=xcb", kGnomeSession});
     return environment;
 }
 
@@ -232,10 +244,9 @@ KWin::KWin(const XServer& screen, const Options& options) : scale_(options.scale
         throw std::runtime_error("KWin did not start: " + ReadBytes(log).substr(0, 3000));
     }
     // KWin 5.27 names its socket in the title, 6.3 does not.
-    outputTitle_ = WaitForOutput(screen,
-                                 {std::string("KDE Wayland Compositor (") + kKWinSocket + ") - Press right control key to grab input",
-                                  "KDE Wayland Compositor - Press right control key to grab input"},
-                                 log);
+    const std::string plasma5 = std::string("KDE Wayland Compositor (") + kKWinSocket + ") - Press right control key to grab input";
+    outputTitle_ = WaitForOutput(screen, {plasma5, "KDE Wayland Compositor - Press right control key to grab input"}, log);
+    plasmaVersion_ = outputTitle_ == plasma5 ? "5" : "6";
 }
 
 KWin::~KWin()
@@ -255,6 +266,7 @@ std::vector<std::string> KWin::ClientEnvironment() const
     auto environment = Base();
     environment.insert(environment.end(), {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY", "QT_QPA_PLATFORM=wayland",
                                            kWaylandClientDriver});
+    environment.insert(environment.end(), {"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=" + plasmaVersion_});
     return environment;
 }
 
@@ -262,7 +274,8 @@ std::vector<std::string> KWin::XwaylandClientEnvironment() const
 {
     auto environment = Base();
     environment.insert(environment.end(),
-                       {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY=" + xwayland_, "QT_QPA_PLATFORM=xcb"});
+                       {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY=" + xwayland_, "QT_QPA_PLATFORM=xcb",
+                        "XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=" + plasmaVersion_});
     return environment;
 }
 

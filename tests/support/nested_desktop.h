@@ -54,6 +54,8 @@ public:
         std::optional<int> checkAliveTimeoutMs;
         // Where mutter writes its trace of commits and frames; none where empty.
         std::string traceFile;
+        // The person chose GNOME's dark style: its portal says so.
+        bool darkStyle = false;
     };
     Mutter(const XServer& screen, const Options& options);
     ~Mutter() override;
@@ -75,6 +77,7 @@ private:
 
     TempDirectory runtime_{"trovak-mutter"};
     std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<ChildProcess> portal_;  // GNOME's settings, which Qt reads
     std::unique_ptr<ChildProcess> compositor_;
     std::string xwayland_, xauthority_;
     int scale_;
@@ -103,6 +106,7 @@ private:
     std::vector<std::string> Base() const;
 
     TempDirectory runtime_{"trovak-kwin"};
+    std::string plasmaVersion_;  // of the Plasma this KWin comes with, as a Plasma session tells its programs
     std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> compositor_;
     std::string xwayland_;
