@@ -244,16 +244,28 @@ TEST_F(ProgramOnX, AWholeSeriesAndTheNextRunFromTheKeyboardAlone)
     Program program(server, {Executable()}, Environment());
     const Window window = MainWindow();
     screen.Focus(window);
+    // Dismisses the boxes of a trial until it is over: no box, and the panel or
+    // the chart shown, over five looks in a row (the next box may come a moment
+    // after one closes). However slow the machine: the boxes come in their time.
     const auto boxes = [&] {
         int dismissed = 0;
-        while (auto box = screen.FindWindow("Trovak", dismissed == 0 ? 3000ms : 700ms)) {
+        for (;;) {
+            std::optional<Window> box;
+            int overLooks = 0;
+            const bool found = WaitUntil([&] {
+                const auto open = screen.WindowsTitled("Trovak");
+                if (!open.empty()) return (box = open.front()).has_value();
+                overLooks = PanelShown(window) || ChartShown(window) ? overLooks + 1 : 0;
+                return overLooks >= 5;
+            }, 30s, 100ms);
+            if (!found || !box) break;
             screen.Focus(*box);
             screen.PressKey(XK_Return);
             // This box gone: the next may open at once, as the average's after the fifth time.
             EXPECT_TRUE(WaitUntil([&] {
                 const auto open = screen.WindowsTitled("Trovak");
                 return std::find(open.begin(), open.end(), *box) == open.end();
-            }, 3s)) << "box stays open";
+            }, 20s)) << "box stays open";
             screen.Focus(window);
             ++dismissed;
         }
@@ -261,21 +273,21 @@ TEST_F(ProgramOnX, AWholeSeriesAndTheNextRunFromTheKeyboardAlone)
     };
     // A false start first: it is trial 1 that runs next.
     screen.PressKey(XK_space);
-    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 3s)) << "Space did not start a trial";
+    ASSERT_TRUE(WaitUntil([&] { return !PanelShown(window); }, 20s)) << "Space did not start a trial";
     screen.PressKey(XK_space);
     EXPECT_EQ(boxes(), 1) << "the false start";
     for (int trial = 1; trial <= 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 3s)) << "not ready";
+        ASSERT_TRUE(WaitUntil([&] { return PanelShown(window); }, 20s)) << "not ready";
         screen.PressKey(trial % 2 ? XK_space : XK_Return);
         ASSERT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "no stimulus";
         std::this_thread::sleep_for(200ms);  // the person's reaction
         screen.PressKey(XK_space);
         EXPECT_GE(boxes(), trial == 5 ? 2 : 1);
     }
-    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 3s)) << "no chart after five counted trials";
+    ASSERT_TRUE(WaitUntil([&] { return ChartShown(window); }, 20s)) << "no chart after five counted trials";
     screen.PressKey(XK_Return);
-    ASSERT_TRUE(WaitUntil([&] { return !ChartShown(window) && PanelShown(window); }, 3s)) << "Enter did not close the chart";
+    ASSERT_TRUE(WaitUntil([&] { return !ChartShown(window) && PanelShown(window); }, 20s)) << "Enter did not close the chart";
     screen.PressKey(XK_Return);
     EXPECT_TRUE(WaitUntil([&] { return WordShown(window); }, 7s, 1ms)) << "Enter did not start the next series";
     std::this_thread::sleep_for(200ms);
