@@ -367,6 +367,7 @@ int main(int argc, char** argv)
         {"mutter, Wayland: plain wait, busy", false, false, nullptr, Compositor::Mutter, false, "mutter", true, true},
         {"KWin + Xwayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, true, "kwin-xwayland"},
         {"KWin, Wayland: kernel timer, idle", false, false, nullptr, Compositor::KWin, false, "kwin"},
+        {"KWin, Wayland: plain wait, idle", false, false, nullptr, Compositor::KWin, false, "kwin", false, true},
         {"kernel timer, loaded", false, true, &pulseAudio},
         {"PipeWire: kernel timer, loaded", false, true, &pipeWire},
         {"QTimer, idle", true, false, &pulseAudio},

@@ -22,7 +22,11 @@ bool endOnFrames = true;
 int64_t EndTheWaitOnAFrame(int64_t end, const std::function<bool(int64_t)>& sleepUntil)
 {
     aim = beyond = 0;
-    if (!endOnFrames || !PreparedSubsurface::AnyReady()) return end;
+    // KWin 6 reports its frames, but a commit aimed just ahead of one it
+    // reported missed that frame in 9 of 10 trials: the word came 35 ms after
+    // the timer's start, against 14 with the wait ending after its own length.
+    const bool framesMislead = CompositorName() == "kwin";
+    if (!endOnFrames || framesMislead || !PreparedSubsurface::AnyReady()) return end;
     const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end);
