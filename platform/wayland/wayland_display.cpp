@@ -100,7 +100,7 @@ int64_t MonotonicNs()
 
 wl_display* displayAtExit = nullptr;
 
-// Qt 6.4's event thread reads the socket for the main thread, which prepares
+// Qt's event thread (6.4 and 6.8) reads the socket for the main thread, which prepares
 // each read for it. Stopped at exit while a read is prepared and not yet
 // begun, the thread never cancels it, and Qt's frame thread, stopped next,
 // waits for that read for ever. A read of our own ends only once every read

@@ -45,7 +45,7 @@ std::string CompositorName();
 // Qt's surface for a window; null off Wayland or before the window is shown.
 wl_surface* WaylandSurfaceOf(const QWindow& window);
 
-// Qt 6.4 can hang as it closes its Wayland connection; this has a round trip
+// Qt 6.4 and 6.8 can hang as they close the Wayland connection; this has a round trip
 // run just before, so that it does not. Once, after Qt's connection is up.
 // Does nothing off Wayland.
 void LetQtExitWithoutHanging();
