@@ -618,7 +618,10 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 4500ms - std::chrono::steady_clock::now());
         EXPECT_FALSE(WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 0; }, untilWellPast))
             << "a word after the false start";
-        EXPECT_EQ(DarkPixels(content, theTests), looks.back()) << "not the first trial again: the tests cannot be chosen";
+        // Drawn as they were before the click, once the window has repainted them.
+        EXPECT_TRUE(WaitUntil([&] { return DarkPixels(content, theTests) == looks.back(); }, kSlowDesktop, 50ms))
+            << "not the first trial again: the tests cannot be chosen (" << DarkPixels(content, theTests) << " dark pixels, "
+            << looks.back() << " before)";
     }
 };
 
