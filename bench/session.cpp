@@ -439,8 +439,8 @@ private:
         // The program's own share: until the word's request or commit left the process.
         const double share = (observed_.preparedSent > started ? observed_.preparedSent : observed_.paintFlushed) - started;
         const std::vector<double> cpu = cpu_.Used(started - 90, started + 90);
-        // What the count holds beyond the ticks due at the true press: the key's way, where its stamp did not take it out.
-        const double stampToCounted = ticks - std::floor(pressed - observed_.ticksFrom);
+        // What the count holds beyond the tick nearest the true press: the key's way, where its stamp did not take it out.
+        const double stampToCounted = ticks - std::round(pressed - observed_.ticksFrom);
         std::printf("trial %s %.0f %.4f %.4f %.4f %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %.3f %.3f %.3f %.0f %.3f %.3f %d\n",
                     sound ? "sound" : "visual", ticks, trueDelay, ticks - trueDelay, onset, rate, observed_.cpuTiming,
                     observed_.paintFlushed - started, observed_.keyDown - pressed, recorderDelay, window.Width(),

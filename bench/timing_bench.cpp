@@ -59,7 +59,7 @@ struct Trial {
     double timerStarted, seen, share;  // CLOCK_MONOTONIC ms, and the program's share in ms
     int panelGone;
     double cpuProgram, cpuXServer, cpuWeston;  // ms of CPU in the 180 ms around the timer's start; -1: none
-    double stampToCounted;  // ticks counted less the ticks due at the true press
+    double stampToCounted;  // ticks counted less the tick nearest the true press
     // The compositor's report on the word's commit: to its presentation, ms
     // beyond the wait's own length, whether it missed the frame it aimed at (-1: none aimed at).
     double commitToPresented = -1, beyondTheWait = -1;

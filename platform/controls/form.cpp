@@ -23,6 +23,7 @@
 #include "services/accessible_role.h"
 #include "services/event_dispatch.h"
 #include "services/key_codes.h"
+#include "stimulus/key_time.h"
 #include "stimulus/timer.h"
 #include "services/trace.h"
 #include "services/window_system.h"
@@ -76,6 +77,7 @@ TForm::TForm() : TWinControl(new FormWindow(*this))
     SetAccessibleRole(*Widget(), QAccessible::Window);
     IgnoreRepeatsOfResponseKeys();
     RedrawFramesOnActivation();
+    LearnStampClockFromInput();
 }
 
 TForm::~TForm()

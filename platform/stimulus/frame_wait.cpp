@@ -9,22 +9,20 @@
 
 namespace {
 
-int64_t DownToMillisecond(int64_t instant) { return instant / kNanosecondsPerMs * kNanosecondsPerMs; }
-
-// The stimulus's frame: the first whose commit moment, on a whole millisecond
-// as the timer's start must be, is at or after `notBefore`. A lead that grew
+// The stimulus's frame: the first whose commit moment, on a tick as the
+// timer's start must be, is at or after `notBefore`. A lead that grew
 // late in the wait (a miss) could put that moment more than a period past the
 // wait's `end`; the timer then starts a period after `end`, with the frame that takes it.
-FrameAim WordFrame(const FrameGrid& grid, int64_t notBefore, int64_t end)
+FrameAim WordFrame(const FrameGrid& grid, const TickGrid& ticks, int64_t notBefore, int64_t end)
 {
     FrameAim aim;
     aim.aimedAt = grid.FrameAfter(notBefore + grid.Lead());
-    aim.startAt = DownToMillisecond(aim.aimedAt - grid.Lead());
+    aim.startAt = ticks.AtOrBefore(aim.aimedAt - grid.Lead());
     while (aim.startAt < notBefore) {
         aim.aimedAt += grid.Period();
-        aim.startAt = DownToMillisecond(aim.aimedAt - grid.Lead());
+        aim.startAt = ticks.AtOrBefore(aim.aimedAt - grid.Lead());
     }
-    const int64_t latest = DownToMillisecond(end + grid.Period());
+    const int64_t latest = ticks.AtOrBefore(end + grid.Period());
     if (aim.startAt > latest && latest >= notBefore) {
         aim.startAt = latest;
         aim.aimedAt = grid.FrameAfter(latest + grid.Lead());
@@ -47,7 +45,7 @@ bool CommitAhead(FrameGrid& grid, const FrameCompositor& compositor, int64_t fra
 
 int64_t FrameWakeAhead(const FrameGrid& grid) { return grid.Learnt() ? 200'000'000 : 600'000'000; }
 
-FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end)
+FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end, const TickGrid& ticks)
 {
     grid.Reconsider();
     // The first commit wakes an idle compositor; its report gives the grid.
@@ -60,7 +58,7 @@ FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t
             if (!compositor.sleepUntil(std::min(end, now + kNanosecondsPerMs))) return {end, 0};
             continue;
         }
-        const FrameAim word = WordFrame(grid, std::max(now, end), end);
+        const FrameAim word = WordFrame(grid, ticks, std::max(now, end), end);
         // Each frame before the stimulus's gets a commit with the stimulus's
         // lead, which keeps the compositor drawing on its grid: one that
         // missed a frame would let an idle compositor rest and start again off

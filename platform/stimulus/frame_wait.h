@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "stimulus/frame_grid.h"
+#include "stimulus/tick_grid.h"
 
 // What the end of the wait needs of the compositor; tests give a simulated one.
 struct FrameCompositor {
@@ -27,13 +28,13 @@ struct FrameCompositor {
 int64_t FrameWakeAhead(const FrameGrid& grid);
 
 struct FrameAim {
-    int64_t startAt = 0;  // whole milliseconds: the timer starts here, the stimulus is committed then
+    int64_t startAt = 0;  // a tick (tick_grid.h): the timer starts here, the stimulus is committed then
     int64_t aimedAt = 0;  // the frame it is meant for; 0 where none is known
 };
 
-// Called FrameWakeAhead() before `end` (a whole millisecond). Returns at the
+// Called FrameWakeAhead() before `end` (a tick of `ticks`). Returns at the
 // first moment at or after `end` that is just ahead of a frame's deadline, at
 // most one period later; at `end` itself where no frame is known. Until
 // then it commits once a frame, which keeps an idle compositor drawing and
 // tells `grid` the deadline.
-FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end);
+FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end, const TickGrid& ticks = {});

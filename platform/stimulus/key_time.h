@@ -5,7 +5,8 @@
 // a whole millisecond, the low 32 bits of a clock of the window system's: the
 // X server's time, CLOCK_MONOTONIC; a Wayland compositor's, CLOCK_MONOTONIC
 // from the kernel's input events, or another clock in some nested ones
-// (weston 10 on X11 stamps with CLOCK_REALTIME).
+// (weston 10 on X11 stamps with CLOCK_REALTIME). Where the compositor offers
+// input timestamps (weston), the same clock to the nanosecond.
 #pragma once
 
 #include <cstdint>
@@ -26,18 +27,38 @@ struct KeyStampRules {
     // a stamp between them is a key pressed during the wait, however old.
     int64_t waitBegan = 0;
     int64_t timerStarted = 0;
-    // From the start of the stamp's millisecond to the middle of where the
-    // press lies, so that cutting the time to whole milliseconds adds no bias.
+    // From the start of a millisecond stamp to the middle of where the press
+    // lies: the best guess of the press, which the tick grid is laid on (tick_grid.h).
     int64_t middle = kNanosecondsPerMs / 2;
 };
 
-// The press's instant on CLOCK_MONOTONIC (ns), or nullopt where the stamp is
-// plausibly on none of the clocks: not in the future, and either recent or
-// within the wait. Where more would do, CLOCK_MONOTONIC is taken first, then
-// CLOCK_MONOTONIC_RAW, which only a recently booted machine has close to it.
-std::optional<int64_t> KeyPressInstant(uint32_t stampMs, const ClockReading& now, const KeyStampRules& rules);
+enum class StampClock { Monotonic, Raw, Realtime };
+
+struct KeyPress {
+    int64_t instant = 0;  // on CLOCK_MONOTONIC, ns
+    StampClock clock = StampClock::Monotonic;
+    bool operator==(const KeyPress&) const = default;
+};
+
+// The press of a millisecond stamp, in the middle of where it lies, or nullopt
+// where the stamp is plausibly on none of the clocks: not in the future, and
+// either recent or within the wait. Where more would do, CLOCK_MONOTONIC is
+// taken first, then CLOCK_MONOTONIC_RAW, which only a recently booted machine
+// has close to it.
+std::optional<KeyPress> KeyPressInstant(uint32_t stampMs, const ClockReading& now, const KeyStampRules& rules);
+// The same for a stamp to the nanosecond: the press itself.
+std::optional<KeyPress> KeyPressInstantNs(int64_t stampNs, const ClockReading& now, const KeyStampRules& rules);
 
 // The middle of a stamp's millisecond for this window system: an X server
 // stamps with CLOCK_MONOTONIC_COARSE where its step is a millisecond or less,
 // which runs up to a step behind, so a press lies up to 2 ms after its stamp.
 int64_t StampMiddleOfThisWindowSystem();
+
+// The clock this window system's stamps were last found on; CLOCK_MONOTONIC
+// until a stamp shows another. Every recent stamp of a key or a pointer button
+// teaches it, so that the first trial's ticks already lie where its key's
+// stamp will put the press.
+StampClock StampClockOfThisWindowSystem();
+void LearnStampClock(uint32_t stampMs);
+// Has every press of a key or a pointer button on the program's windows teach it.
+void LearnStampClockFromInput();

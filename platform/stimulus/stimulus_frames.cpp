@@ -19,7 +19,7 @@ bool endOnFrames = true;
 
 }  // namespace
 
-int64_t EndTheWaitOnAFrame(int64_t end, const std::function<bool(int64_t)>& sleepUntil)
+int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil)
 {
     aim = beyond = 0;
     // KWin 6 reports its frames, but a commit aimed just ahead of one it
@@ -29,7 +29,7 @@ int64_t EndTheWaitOnAFrame(int64_t end, const std::function<bool(int64_t)>& slee
     if (!endOnFrames || framesMislead || !PreparedSubsurface::AnyReady()) return end;
     const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
-    const FrameAim ended = EndOnAFrame(grid, compositor, end);
+    const FrameAim ended = EndOnAFrame(grid, compositor, end, ticks);
     aim = ended.aimedAt;
     start = ended.startAt;
     beyond = ended.startAt - end;

@@ -9,13 +9,14 @@
 #include <optional>
 
 #include "stimulus/frame_grid.h"
+#include "stimulus/tick_grid.h"
 
-// Ends a wait due at `end` (a whole millisecond, at least FrameWakeAhead()
-// away) just ahead of a frame's deadline, where the compositor reports its
+// Ends a wait due at `end` (a tick of `ticks`, at least FrameWakeAhead()
+// away) on a tick just ahead of a frame's deadline, where the compositor reports its
 // frames and a sub-surface is ready; else at `end`. `sleepUntil` sleeps
 // answering the compositor, and says false where the wait ended early. Returns
 // when the wait ends.
-int64_t EndTheWaitOnAFrame(int64_t end, const std::function<bool(int64_t)>& sleepUntil);
+int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil);
 
 // The frame the wait just ended for, taken once by the stimulus's commit, to
 // be made at `committing`; 0: none.

@@ -18,7 +18,9 @@
 #include "services/trace.h"
 #include "stimulus/clock.h"
 #include "stimulus/key_time.h"
+#include "stimulus/tick_grid.h"
 #include "stimulus/wait.h"
+#include "wayland/wayland_key_stamps.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void UseManualTimers(bool manual) { manualTimers = manual; }
 
 void DeliverTimerEventsBeforeKey(std::optional<uint32_t> stampMs)
 {
+    if (stampMs) LearnStampClock(*stampMs);
     for (TTimer* timer : AllTimers()) timer->DeliverBeforeKey(stampMs);
 }
 
@@ -75,8 +78,8 @@ void TTimer::SetEnabled(bool enabled)
 
 void TTimer::Arm()
 {
-    // The whole millisecond now running: ticks then fall where key stamps do.
-    start_ = MonotonicNow() / kNanosecondsPerMs * kNanosecondsPerMs;
+    // The tick just passed: the wait ended on it.
+    start_ = StampTickGrid().AtOrBefore(MonotonicNow());
     delivered_ = 0;
     if (manualTimers) return;
     if (fd_ < 0) {
@@ -120,9 +123,13 @@ void TTimer::DeliverBeforeKey(std::optional<uint32_t> stampMs)
     if (!enabled_) return;
     const ClockReading now = ReadClocks();
     const KeyStampRules rules{kKeyHoldBack, LastWaitBegan(), start_, StampMiddleOfThisWindowSystem()};
-    const std::optional<int64_t> pressed = stampMs ? KeyPressInstant(*stampMs, now, rules) : std::nullopt;
-    DeliverUpTo(DueBy(pressed.value_or(now.monotonic)));
-    keyBeforeStart_ = pressed ? *pressed < start_ : delivered_ == 0;
+    std::optional<KeyPress> pressed;
+    if (stampMs) {
+        const std::optional<int64_t> exact = WaylandKeyStampNs(*stampMs);
+        pressed = exact ? KeyPressInstantNs(*exact, now, rules) : KeyPressInstant(*stampMs, now, rules);
+    }
+    DeliverUpTo(DueBy(pressed ? pressed->instant + kRoundToTheNearestTick : now.monotonic));
+    keyBeforeStart_ = pressed ? pressed->instant < start_ : delivered_ == 0;
 }
 
 void TTimer::DeliverUpTo(uint64_t due)

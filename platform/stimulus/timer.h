@@ -13,8 +13,9 @@
 class QSocketNotifier;
 class TForm;
 
-// Its ticks fall due at its start plus each period, the start on a whole
-// millisecond of CLOCK_MONOTONIC, as a key's stamp is. A kernel timerfd wakes
+// Its ticks fall due at its start plus each period, the start on the tick grid
+// (tick_grid.h), a fixed part of a millisecond off the whole milliseconds of
+// the clock key stamps are on, which rounds a time. A kernel timerfd wakes
 // the program each period; what has fallen due is counted from the clock, so
 // a late wake-up loses no event. (A plain QTimer at 1 ms drops the late ones.)
 //
@@ -39,7 +40,7 @@ public:
     // those held back among them. Raises when the kernel timer cannot be created or armed.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
-    // When it was last enabled: the moment its ticks count from (CLOCK_MONOTONIC, ns).
+    // When it was last enabled: the tick its ticks count from (CLOCK_MONOTONIC, ns).
     int64_t StartedAt() const { return start_; }
     // Whether the key being handled was pressed before the timer was enabled:
     // by the window system's stamp on it, or, where that says nothing, handled

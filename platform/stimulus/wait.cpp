@@ -10,8 +10,10 @@
 #include "services/beep.h"
 #include "stimulus/clock.h"
 #include "stimulus/stimulus_frames.h"
+#include "stimulus/tick_grid.h"
 #include "stimulus/xwayland_buffers.h"
 #include "wayland/wayland_display.h"
+#include "wayland/wayland_key_stamps.h"
 #include "wayland/wayland_key_watch.h"
 #include "x11/x11_key_watch.h"
 #include "x11/xcb_connection.h"
@@ -89,17 +91,19 @@ void Sleep(uint32_t milliseconds)
     waitBegan = MonotonicNow();
     cutShort = false;
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
+    // From the first wait on, where the compositor stamps keys to the nanosecond.
+    HearWaylandKeyStamps();
     const ResponseKeyWatch watch;
     for (const WaitStep& step : BeforeTheStimulus(milliseconds)) {
         if (!SleepUntil(waitBegan + int64_t{step.at} * kNanosecondsPerMs)) return;
         step.run();
     }
-    // Onto the next whole millisecond, where the timer's ticks will fall, as
-    // key stamps do: a time then cuts only the press, not the start too.
-    const int64_t end = waitBegan + int64_t{milliseconds} * kNanosecondsPerMs;
-    const int64_t onMillisecond = (end + kNanosecondsPerMs - 1) / kNanosecondsPerMs * kNanosecondsPerMs;
+    // Onto the next tick of the timer that starts then (tick_grid.h): a time
+    // then counts from the stimulus itself.
+    const TickGrid ticks = StampTickGrid();
+    const int64_t onATick = ticks.AtOrAfter(waitBegan + int64_t{milliseconds} * kNanosecondsPerMs);
     // On a compositor that reports its frames, on to just ahead of a frame's deadline.
-    const int64_t endsAt = EndTheWaitOnAFrame(onMillisecond, SleepUntil);
+    const int64_t endsAt = EndTheWaitOnAFrame(onATick, ticks, SleepUntil);
     if (!cutShort) SleepUntil(endsAt);
 }
 

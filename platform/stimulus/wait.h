@@ -9,9 +9,9 @@
 
 // Blocks the calling thread. Nothing is painted or handled meanwhile; input
 // stays queued until the caller returns to the event loop. The wait ends on a
-// whole millisecond of CLOCK_MONOTONIC, at most one after `milliseconds`: the
-// timer that starts then counts from that millisecond. On a compositor that
-// reports its frames it ends, on a whole millisecond still, just ahead of the
+// tick of the timer's grid (tick_grid.h), at most a millisecond after
+// `milliseconds`: the timer that starts then counts from it. On a compositor that
+// reports its frames it ends, on a tick still, just ahead of the
 // first frame's deadline after that (stimulus_frames.h): a frame more at most.
 // A fresh press of Space or Enter on the program's windows ends it at once,
 // on X11 and on Wayland; the key itself stays queued as every other input.

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "input-timestamps-unstable-v1-client-protocol.h"
 #include "wayland/presentation.h"
+#include "wayland/wayland_key_stamps.h"
 #include "wayland/wayland_key_watch.h"
 
 namespace {
@@ -54,6 +56,9 @@ struct LayerBinding {
             g.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
         } else if (std::strcmp(interface, trovak_gtk_shell1_interface.name) == 0) {
             g.gtkShell = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_gtk_shell1_interface, 1));
+        } else if (std::strcmp(interface, zwp_input_timestamps_manager_v1_interface.name) == 0) {
+            g.inputTimestamps = static_cast<zwp_input_timestamps_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_input_timestamps_manager_v1_interface, 1));
         } else if (std::strcmp(interface, trovak_wp_presentation_interface.name) == 0) {
             g.presentation = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_wp_presentation_interface, 1));
             static const PresentationListener listener{OnPresentationClock};
@@ -73,6 +78,8 @@ struct LayerBinding {
     {
         ForgetPresentationReports();
         StopWatchingWaylandKeyboard();
+        StopHearingWaylandKeyStamps();
+        if (globals.inputTimestamps) zwp_input_timestamps_manager_v1_destroy(globals.inputTimestamps);
         if (globals.seat) {
             if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(globals.seat)) >= WL_SEAT_RELEASE_SINCE_VERSION)
                 wl_seat_release(globals.seat);

@@ -15,6 +15,7 @@ struct wl_seat;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_surface;
+struct zwp_input_timestamps_manager_v1;
 class QWindow;
 
 // Globals of the layer's own on Qt's connection. Their events come on a queue
@@ -29,6 +30,7 @@ struct WaylandGlobals {
     wl_proxy* gtkShell = nullptr;  // GNOME's own protocol; null elsewhere
     wl_proxy* presentation = nullptr;  // wp_presentation; null where the compositor has none
     uint32_t presentationClock = 1;    // the clock its reports are on (CLOCK_MONOTONIC until it says)
+    zwp_input_timestamps_manager_v1* inputTimestamps = nullptr;  // null where the compositor has none
 };
 
 // Described in modal_dialog.cpp and presentation.cpp.

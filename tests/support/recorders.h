@@ -13,6 +13,7 @@
 #include "services/message_box.h"
 #include "services/system.h"
 #include "stimulus/clock.h"
+#include "stimulus/tick_grid.h"
 #include "stimulus/timer.h"
 #include "stimulus/wait.h"
 #include "support/temp_directory.h"
@@ -36,9 +37,11 @@ struct Recorders {
         });
         ReplaceSleep([this](uint32_t ms) {
             sleeps.push_back(ms);
-            clock.monotonic += int64_t{ms} * kNanosecondsPerMs;  // the wait takes its time on the test's clock
-            clock.raw += int64_t{ms} * kNanosecondsPerMs;
-            clock.realtime += int64_t{ms} * kNanosecondsPerMs;
+            // The wait takes its time on the test's clock, and ends on a tick as the real one does.
+            const int64_t end = StampTickGrid().AtOrAfter(clock.monotonic + int64_t{ms} * kNanosecondsPerMs);
+            clock.raw += end - clock.monotonic;
+            clock.realtime += end - clock.monotonic;
+            clock.monotonic = end;
         });
         ReplaceMessageBeep([this](uint32_t) { ++beeps; });
         UseManualTimers(true);

@@ -107,8 +107,8 @@ protected:
 
 TEST_F(TimerAndKey, AKeyCountsTheTicksDueBeforeItsPressNotThoseOfItsWayHere)
 {
-    Wait(1000, 4000.2);
-    timer->SetEnabled(true);  // ticks at 4001, 4002, ...
+    Wait(1000, 4000.7);
+    timer->SetEnabled(true);  // from the tick at 4000.5 (tick_grid.h): ticks at 4001.5, 4002.5, ...
     At(4290);  // the key was pressed at 4250.x and comes 40 ms later
     timer->DeliverBeforeKey(Stamp(4250));
     EXPECT_EQ(events, 250);
@@ -116,7 +116,7 @@ TEST_F(TimerAndKey, AKeyCountsTheTicksDueBeforeItsPressNotThoseOfItsWayHere)
 
 TEST_F(TimerAndKey, AKeyPressedDuringTheWaitCountsNoTick)
 {
-    Wait(1000, 4000.2);
+    Wait(1000, 4000.7);
     timer->SetEnabled(true);
     At(4003);  // handled once the wait is over, a few ticks after the timer started
     timer->DeliverBeforeKey(Stamp(2500));
@@ -125,9 +125,9 @@ TEST_F(TimerAndKey, AKeyPressedDuringTheWaitCountsNoTick)
 
 TEST_F(TimerAndKey, AKeyLaterThanTheHoldBackCountsWhereItIsHandled)
 {
-    Wait(1000, 4000.2);
+    Wait(1000, 4000.7);
     timer->SetEnabled(true);
-    At(4400);
+    At(4400.5);
     timer->DeliverBeforeKey(Stamp(4250));  // 150 ms on its way: its stamp is not trusted
     EXPECT_EQ(events, 400);
 }
@@ -136,7 +136,7 @@ TEST_F(TimerAndKey, AStampOnAnotherClockIsReadThere)
 {
     for (const bool raw : {true, false}) {
         SCOPED_TRACE(raw ? "CLOCK_MONOTONIC_RAW" : "CLOCK_REALTIME");
-        Wait(1000, 4000.2);
+        Wait(1000, 4000.7);
         timer->SetEnabled(true);
         events = 0;
         At(4290);
@@ -148,9 +148,9 @@ TEST_F(TimerAndKey, AStampOnAnotherClockIsReadThere)
 
 TEST_F(TimerAndKey, AStampOnNoClockOfOursCountsWhereItIsHandled)
 {
-    Wait(1000, 4000.2);
+    Wait(1000, 4000.7);
     timer->SetEnabled(true);
-    At(4290);
+    At(4290.5);
     timer->DeliverBeforeKey(12345);
     EXPECT_EQ(events, 290);
     timer->DeliverBeforeKey(std::nullopt);  // no stamp at all: nothing more is due
@@ -159,9 +159,9 @@ TEST_F(TimerAndKey, AStampOnNoClockOfOursCountsWhereItIsHandled)
 
 TEST_F(TimerAndKey, HeldTicksComeOnceNoKeyBeforeThemCanStillBeOnItsWay)
 {
-    Wait(1000, 4000.2);
+    Wait(1000, 4000.7);
     timer->SetEnabled(true);
-    At(4300);
+    At(4300.5);
     timer->DeliverHeldExpirations();
     EXPECT_EQ(events, 300 - kKeyHoldBack / kMs);
     timer->DeliverBeforeKey(Stamp(4280));  // a key on its way for 20 ms still finds its ticks undelivered
@@ -170,7 +170,7 @@ TEST_F(TimerAndKey, HeldTicksComeOnceNoKeyBeforeThemCanStillBeOnItsWay)
 
 TEST_F(TimerAndKey, TicksHeldWhenTheTimerIsSwitchedOffNeverCome)
 {
-    Wait(1000, 4000.2);
+    Wait(1000, 4000.7);
     timer->SetEnabled(true);
     At(4050);
     timer->SetEnabled(false);
