@@ -19,6 +19,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,6 +58,15 @@ const char kBoxTitle[] = "Trovak";
 // draws in software, and beside other tests a frame has taken seconds. Only a
 // failing test waits this out.
 constexpr auto kSlowDesktop = 20s;
+
+// Two pixels a shade apart at most look alike: mutter 48 draws its background
+// and frames a shade off here and there from one frame to the next.
+bool ShadesApart(uint32_t a, uint32_t b)
+{
+    for (const int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return true;
+    return false;
+}
 
 // The wait lasts at least 3 s from the click's handler: a picture seen sooner
 // after the click cannot hold the word yet.
@@ -326,6 +336,18 @@ protected:
         return person.Grab(DefaultRootWindow(screen.Connection()), content.left + 40, content.top - 26,
                            content.width - 80, 22);
     }
+    // The title bar once it stays as it is over three looks: mutter 48's frames
+    // fade from one look to the other, and a busy desktop takes its time.
+    std::vector<uint32_t> SteadyTitleBar(const OutputArea& content) const
+    {
+        std::vector<std::vector<uint32_t>> looks;
+        WaitUntil([&] {
+            looks.push_back(TitleBar(content));
+            const size_t n = looks.size();
+            return n >= 3 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
+        }, kSlowDesktop, 50ms);
+        return looks.back();
+    }
 
     bool MainWindowHasKeyboard() const
     {
@@ -376,7 +398,11 @@ protected:
     {
         EXPECT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms))
             << "the main window does not have the keyboard again";
-        if (!WaitUntil([&] { return TitleBar(content) == active; }, kSlowDesktop, 20ms)) {
+        if (!WaitUntil([&] {
+                const auto now = TitleBar(content);
+                return now.size() == active.size() && std::ranges::none_of(std::views::iota(size_t{0}, now.size()),
+                    [&](size_t i) { return ShadesApart(now[i], active[i]); });
+            }, kSlowDesktop, 20ms)) {
             Save("frame-not-active-again");
             ADD_FAILURE() << "the main window's frame is not drawn active again";
         }
@@ -593,7 +619,7 @@ protected:
             const size_t n = looks.size();
             return n >= 3 && looks[n - 1] == looks[n - 2] && looks[n - 2] == looks[n - 3];
         }, kSlowDesktop, 50ms));
-        const auto active = TitleBar(content);
+        const auto active = SteadyTitleBar(content);
         const auto clicked = std::chrono::steady_clock::now();
         const auto begun = StartTheWait(content);
         ASSERT_TRUE(begun) << "the wait did not begin";
@@ -911,13 +937,8 @@ TEST_P(OnGnomeAndKde, TheBoxesStandOverTheWindowsMiddle)
         SCOPED_TRACE(which);
         // Looked at over and over from the box's window on, till a few looks after it has the keyboard.
         int changed = 0, looksAfter = 0;
-        // mutter 48 draws its background a shade off here and there from one frame to the next: a box
-        // beside the window is no such shade.
-        const auto differs = [](uint32_t a, uint32_t b) {
-            for (const int shift : {0, 8, 16})
-                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return true;
-            return false;
-        };
+        // A box beside the window is no mere shade.
+        const auto differs = ShadesApart;
         const auto look = [&] {
             const auto beside = besideTheWindow();
             const int now = std::inner_product(alone.begin(), alone.end(), beside.begin(), 0, std::plus<>(), differs);
@@ -969,7 +990,7 @@ TEST_P(FromTheKeyboardAlone, AWholeSeriesAndTheNextRunOnSpaceAndEnter)
     // Clear of the panel, the word, the title bar, and the chart's corner that tells it is shown.
     person.MoveTo(content->left + content->width - 40, content->top + 60);
     ASSERT_TRUE(WaitUntil([&] { return MainWindowHasKeyboard(); }, kSlowDesktop, 20ms)) << "no keyboard at the start";
-    const auto active = TitleBar(*content);
+    const auto active = SteadyTitleBar(*content);
     const auto trial = [&](unsigned long startKey, int boxes, bool chartAfter) {
         person.PressKey(startKey);
         ASSERT_TRUE(WaitUntil([&] { return DarkPixels(*content, layout::kPanel1) == 0; }, kSlowDesktop, 5ms))
