@@ -493,6 +493,8 @@ int RunSession(const SessionOptions& options)
             if (qtTimer) qtTimer->Started();
             break;
         case TracePoint::TimerStopped:
+            // A tone moves where they count from.
+            if (Form1) observed.ticksFrom = static_cast<double>(Form1->Timer1->StartedAt()) / 1e6;
             if (qtTimer) qtTimer->Stopped();
             observed.timerStopped = now;
             observed.cpuTiming = (ThreadCpu() - observed.cpuAtStart) / (now - observed.timerStarted) * 100.0;

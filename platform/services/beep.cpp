@@ -20,6 +20,12 @@ namespace {
 // wake that brought none, and the sink may then suspend.
 constexpr pa_usec_t kRestAfterTone = 5 * PA_USEC_PER_SEC;
 constexpr pa_usec_t kRestAfterWake = 10 * PA_USEC_PER_SEC;
+
+std::function<void(int64_t)>& ToneListener()
+{
+    static std::function<void(int64_t)> listener;
+    return listener;
+}
 }  // namespace
 
 std::vector<int16_t> BeepTone()
@@ -196,8 +202,9 @@ Beep::Server Beep::ConnectedTo() const
     return Server::None;
 }
 
-void Beep::Wake()
+void Beep::Wake(int64_t tickPhase)
 {
+    tickPhase_ = tickPhase;
     if (pipewire_) return pipewire_->Wake();
     if (!stream_) return;
     pa_threaded_mainloop_lock(stream_->loop);
@@ -207,7 +214,11 @@ void Beep::Wake()
 
 void Beep::Play()
 {
-    if (pipewire_ && pipewire_->Play()) return;
+    if (pipewire_) {
+        const PipeWireOutput::Tone tone = pipewire_->Play(tickPhase_);
+        if (tone.leavesAt && ToneListener()) ToneListener()(*tone.leavesAt);
+        if (tone.played) return;
+    }
     if (!pipewire_ && stream_) {
         pa_threaded_mainloop_lock(stream_->loop);
         bool played = false;
@@ -233,6 +244,8 @@ void Beep::Play()
     }
     Connect();
 }
+
+void WhenToneLeaves(std::function<void(int64_t)> listener) { ToneListener() = std::move(listener); }
 
 Beep& DefaultBeep()
 {

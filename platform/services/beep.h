@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
     // once the server has answered, or failed to.
     bool Connecting() const;
     // A tone may follow within seconds. Between trials the stream rests, so that
-    // the sound server and the card can sleep; this gets it running again.
-    void Wake();
+    // the sound server and the card can sleep; this gets it running again. On
+    // PipeWire that tone's first sample leaves on a whole millisecond
+    // `tickPhase` past CLOCK_MONOTONIC's, where the timer's ticks lie.
+    void Wake(int64_t tickPhase = 0);
 
     enum class Server { None, PipeWire, PulseAudio };
     Server ConnectedTo() const;
@@ -40,7 +43,12 @@ private:
     std::unique_ptr<PipeWireOutput> pipewire_;
     std::unique_ptr<Stream> stream_;
     bool warned_ = false;
+    int64_t tickPhase_ = 0;
 };
+
+// Told, as each tone is asked for, when its first sample leaves for the device
+// (CLOCK_MONOTONIC, ns), where that is known: the moment a time counts from.
+void WhenToneLeaves(std::function<void(int64_t leavesAt)> listener);
 
 Beep& DefaultBeep();
 

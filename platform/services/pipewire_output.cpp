@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "services/beep.h"
+#include "services/tone_schedule.h"
 
 // libpipewire's calls (pw_loop_*, pw_core_add_listener) are macros built on GNU
 // statement expressions, which clang's checks would flag at every call.
@@ -21,11 +23,21 @@
 
 namespace {
 
-// 64 samples a cycle (1.3 ms). A tone written in one cycle reaches the sink at
-// the start of the next, so it sounds 1.3 to 2.7 ms after Play(). A cycle this
-// short needs the real-time thread PipeWire gives a client: without it the graph
-// drops samples from the middle of tones on a loaded machine.
+// 64 samples a cycle (1.3 ms). A cycle this short needs the real-time thread
+// PipeWire gives a client: without it the graph drops samples from the middle
+// of tones on a loaded machine.
 constexpr char kNodeLatency[] = "64/48000";
+
+// A cycle that begins this long after Play() still sees the tone asked for:
+// the graph's thread may run its part of a cycle a little after the cycle began.
+constexpr int64_t kCycleGuard = 250'000;
+
+int64_t MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 // While no trial runs the stream rests, so that the server and the sound card
 // may sleep. Every stimulus comes after a wait of at least 3 s, and the wait
@@ -45,9 +57,9 @@ bool LibraryFrom(int major, int minor, int micro)
 
 }  // namespace
 
-// The thread loop's lock guards everything but `startTone` and `position`: the
-// first is the one thing the window's thread and the graph share, the second
-// belongs to the graph's thread alone.
+// The thread loop's lock guards everything but the atomics, which the window's
+// thread and the graph share, and `position` and `pending`, which belong to the
+// graph's thread alone.
 struct PipeWireOutput::Node {
     pw_thread_loop* loop = nullptr;
     pw_context* context = nullptr;
@@ -58,7 +70,11 @@ struct PipeWireOutput::Node {
     spa_hook streamListener{};
     std::vector<int16_t> tone;
     size_t position = 0;
+    std::optional<int64_t> pending;  // a tone asked for and not begun: when it leaves (0: at once)
     std::atomic<bool> startTone{false};
+    std::atomic<int64_t> toneAt{0};
+    // The graph's clock as its latest cycle told it (GraphClock).
+    std::atomic<int64_t> cycleBegan{0}, cyclePeriod{0}, cycleDelay{0};
     std::atomic<bool> negotiated{false};
     std::atomic<bool> streaming{false};
     std::atomic<bool> resting{false};
@@ -84,8 +100,34 @@ struct PipeWireOutput::Node {
         if (auto* samples = static_cast<int16_t*>(data.data)) {
             uint32_t frames = data.maxsize / static_cast<uint32_t>(sizeof(int16_t));
             if (buffer->requested) frames = std::min(frames, static_cast<uint32_t>(buffer->requested));
-            if (me->startTone.exchange(false)) me->position = 0;
+            // When this buffer's first sample leaves for the device: what one
+            // cycle writes the sink takes at the next, and the device's delay on.
+            pw_time time{};
+            const bool timed = pw_stream_get_time_n(me->stream, &time, sizeof time) == 0 && time.rate.denom > 0 &&
+                               time.now > 0;
+            int64_t leaves = 0;
+            if (timed) {
+                const int64_t period = int64_t{frames} * 1'000'000'000 / kBeepSampleRate;
+                const int64_t delay = period + (time.delay + static_cast<int64_t>(time.buffered)) * 1'000'000'000 *
+                                                   int64_t{time.rate.num} / int64_t{time.rate.denom};
+                leaves = time.now + delay;
+                me->cycleBegan = time.now;
+                me->cycleDelay = delay;
+                me->cyclePeriod = period;
+            }
+            if (me->startTone.exchange(false)) me->pending = me->toneAt.load();
+            uint32_t first = frames;  // where a tone begins in this buffer; none: frames
+            if (me->pending) {
+                const std::optional<uint32_t> at = *me->pending > 0 && timed
+                                                       ? SampleLeavingAt(*me->pending, leaves, frames, kBeepSampleRate)
+                                                       : std::optional<uint32_t>(0);
+                if (at) {
+                    first = *at;
+                    me->pending.reset();
+                }
+            }
             for (uint32_t i = 0; i < frames; ++i) {
+                if (i == first) me->position = 0;
                 samples[i] = me->position < me->tone.size() ? me->tone[me->position++] : int16_t{0};
             }
             data.chunk->offset = 0;
@@ -220,14 +262,18 @@ bool PipeWireOutput::Ready() const
 
 bool PipeWireOutput::Connected() const { return node_->connected; }
 
-bool PipeWireOutput::Play()
+PipeWireOutput::Tone PipeWireOutput::Play(int64_t tickPhase)
 {
-    if (!Ready()) return false;
-    pw_thread_loop_lock(node_->loop);
+    if (!Ready()) return {};
+    const GraphClock clock{node_->cycleBegan, node_->cyclePeriod, node_->cycleDelay};
+    const std::optional<int64_t> leaves = ToneLeavesAt(clock, MonotonicNs(), tickPhase, kCycleGuard);
+    // The moment first: the graph takes it with the tone.
+    node_->toneAt = leaves.value_or(0);
     node_->startTone = true;
+    pw_thread_loop_lock(node_->loop);
     node_->WakeLocked(kRestAfterToneSeconds);
     pw_thread_loop_unlock(node_->loop);
-    return true;
+    return {true, leaves};
 }
 
 void PipeWireOutput::Wake()

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 // The beep's tone on a native PipeWire stream. Through PipeWire's pulse server
 // a stream can't ask for less than about 5 ms per graph cycle, and its tone
-// starts two cycles after the write; a native node asks for a short cycle.
+// starts two cycles after the write; a native node asks for a short cycle, and
+// puts the tone's first sample where it leaves at a moment chosen ahead.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PipeWireOutput {
@@ -22,8 +24,15 @@ public:
     // Whether the server is still there; without a session manager it may be
     // there and never link the stream.
     bool Connected() const;
-    // Starts the tone at the next graph cycle; false where it can't be heard.
-    bool Play();
+    struct Tone {
+        bool played = false;  // false where it can't be heard
+        // When its first sample leaves for the device (CLOCK_MONOTONIC, ns): on
+        // a whole millisecond `tickPhase` past the clock's, a fixed whole number
+        // of milliseconds after Play() began (tone_schedule.h). Nullopt where the
+        // graph's clock is not known yet: it then starts at the next cycle.
+        std::optional<int64_t> leavesAt;
+    };
+    Tone Play(int64_t tickPhase);
     // A tone may follow within seconds: the graph runs again.
     void Wake();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/beep.h"
 #include "services/event_dispatch.h"
 #include "services/exception.h"
 #include "services/trace.h"
@@ -52,7 +53,15 @@ void DeliverTimerEventsBeforeKey(std::optional<uint32_t> stampMs)
     for (TTimer* timer : AllTimers()) timer->DeliverBeforeKey(stampMs);
 }
 
-TTimer::TTimer(TForm&) { AllTimers().push_back(this); }
+TTimer::TTimer(TForm&)
+{
+    AllTimers().push_back(this);
+    // The tone is the stimulus: a timer just started counts from its first sample.
+    static const bool listening = (WhenToneLeaves([](int64_t leavesAt) {
+        for (TTimer* timer : AllTimers()) timer->CountFrom(leavesAt);
+    }), true);
+    (void)listening;
+}
 
 TTimer::~TTimer()
 {
@@ -111,6 +120,11 @@ uint64_t TTimer::DueBy(int64_t instant) const
 {
     if (!enabled_ || interval_ == 0 || instant < start_) return 0;
     return static_cast<uint64_t>((instant - start_) / (int64_t{interval_} * kNanosecondsPerMs));
+}
+
+void TTimer::CountFrom(int64_t instant)
+{
+    if (enabled_ && delivered_ == 0 && instant >= start_ && instant - start_ < kKeyHoldBack) start_ = instant;
 }
 
 void TTimer::DeliverHeldExpirations() { DeliverUpTo(DueBy(MonotonicNow() - kKeyHoldBack)); }

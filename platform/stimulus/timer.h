@@ -40,8 +40,12 @@ public:
     // those held back among them. Raises when the kernel timer cannot be created or armed.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
-    // When it was last enabled: the tick its ticks count from (CLOCK_MONOTONIC, ns).
+    // The tick its ticks count from (CLOCK_MONOTONIC, ns): when it was last
+    // enabled, or where a tone asked for just then leaves for the device.
     int64_t StartedAt() const { return start_; }
+    // Its ticks count from `instant` instead, a tick of its grid a little after
+    // its start, where none has been delivered yet.
+    void CountFrom(int64_t instant);
     // Whether the key being handled was pressed before the timer was enabled:
     // by the window system's stamp on it, or, where that says nothing, handled
     // before any of its events.

@@ -54,8 +54,8 @@ struct WaitStep {
 std::vector<WaitStep> BeforeTheStimulus(uint32_t milliseconds)
 {
     std::vector<WaitStep> steps;
-    // A resting sound stream has the whole wait to get running.
-    steps.push_back({0, [] { DefaultBeep().Wake(); }});
+    // A resting sound stream has the whole wait to get running; a tone leaves on a tick.
+    steps.push_back({0, [] { DefaultBeep().Wake(StampTickGrid().phase); }});
     // Xwayland lets go of a window's idle buffers after a second; a touch now and then keeps them.
     if (OnXwayland()) {
         for (const uint32_t at : BufferKeepAliveTimes(milliseconds)) steps.push_back({at, KeepWindowBuffersInUse});

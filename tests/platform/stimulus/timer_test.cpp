@@ -157,6 +157,26 @@ TEST_F(TimerAndKey, AStampOnNoClockOfOursCountsWhereItIsHandled)
     EXPECT_EQ(events, 290);
 }
 
+// The sound test's timer counts from the tone's first sample, a few ticks on:
+// a key before it is no reaction to it.
+TEST_F(TimerAndKey, CountedFromWhereTheToneLeaves)
+{
+    Wait(1000, 4000.7);
+    timer->SetEnabled(true);
+    timer->CountFrom(timer->StartedAt() + 4 * kMs);
+    At(4290);
+    timer->DeliverBeforeKey(Stamp(4250));
+    EXPECT_EQ(events, 246);
+    EXPECT_FALSE(timer->KeyPressedBeforeStart());
+    timer->SetEnabled(false);
+    Wait(5000, 8000.7);
+    timer->SetEnabled(true);
+    timer->CountFrom(timer->StartedAt() + 4 * kMs);
+    At(8010);
+    timer->DeliverBeforeKey(Stamp(8002));
+    EXPECT_TRUE(timer->KeyPressedBeforeStart());
+}
+
 TEST_F(TimerAndKey, HeldTicksComeOnceNoKeyBeforeThemCanStillBeOnItsWay)
 {
     Wait(1000, 4000.7);
