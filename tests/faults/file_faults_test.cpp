@@ -293,15 +293,20 @@ TEST_F(FileFaults, AKillAtAnyMomentOfASaveLeavesTheOldFileOrANewOneNeverAPart)
 {
     const std::string old = Saved(150, 160);
     WriteFile(old);
-    std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delay(0, 15000);
+    // Each round kills the helper as soon as a save of its is seen under way
+    // (its temporary file is there), which the looks land on at varying points of it.
+    int duringASave = 0;
     for (int round = 0; round < 150; ++round) {
         auto helper = Helper({"loop", std::to_string(round * 1000)});
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (LeftoverFiles() == 0 && std::chrono::steady_clock::now() < deadline) {
+        }
+        if (LeftoverFiles() > 0) ++duringASave;
         helper->Signal(SIGKILL);
         helper->WaitForExit(5s);
         ASSERT_TRUE(Whole(old)) << "after round " << round;
     }
+    EXPECT_GT(duringASave, 0) << "no kill came while a save was under way";
     ASSERT_EQ(Run({"once", "1", "2"}), "");
     EXPECT_EQ(LeftoverFiles(), 0u) << "a killed save's temporary file outlives the next save";
 }

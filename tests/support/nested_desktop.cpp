@@ -116,11 +116,33 @@ std::string WaitForOutput(const XServer& screen, const std::vector<std::string>&
 
 }  // namespace
 
-Mutter::Mutter(const XServer& screen, const Options& options) : scale_(options.scale)
+SessionCompositor::SessionCompositor(const char* runtimeName, int scale) : runtime_(runtimeName), scale_(scale)
+{
+    MakeRuntime(runtime_.Path());
+    bus_ = StartSessionBus(runtime_.Path());
+}
+
+SessionCompositor::~SessionCompositor()
+{
+    if (compositor_) {
+        compositor_->Signal(SIGTERM);
+        compositor_->WaitForExit(5s);
+    }
+    bus_->Signal(SIGTERM);
+    bus_->WaitForExit(3s);
+}
+
+std::vector<std::string> SessionCompositor::Base() const { return SessionEnvironment(runtime_.Path()); }
+
+void SessionCompositor::Kill()
+{
+    compositor_->Signal(SIGKILL);
+    compositor_->WaitForExit(5s);
+}
+
+Mutter::Mutter(const XServer& screen, const Options& options) : SessionCompositor("trovak-mutter", options.scale)
 {
     const fs::path& runtime = runtime_.Path();
-    MakeRuntime(runtime);
-    bus_ = StartSessionBus(runtime);
     ChildOptions settings;
     settings.environment = Base();
     settings.stdoutPath = (runtime / "portal.out").string();
@@ -170,18 +192,7 @@ Mutter::Mutter(const XServer& screen, const Options& options) : scale_(options.s
     outputTitle_ = WaitForOutput(screen, {"mutter"}, log);
 }
 
-Mutter::~Mutter()
-{
-    if (compositor_) {
-        compositor_->Signal(SIGTERM);
-        compositor_->WaitForExit(5s);
-    }
-    portal_.reset();
-    bus_->Signal(SIGTERM);
-    bus_->WaitForExit(3s);
-}
-
-std::vector<std::string> Mutter::Base() const { return SessionEnvironment(runtime_.Path()); }
+Mutter::~Mutter() { portal_.reset(); }
 
 std::vector<std::string> Mutter::ClientEnvironment() const
 {
@@ -199,12 +210,6 @@ std::vector<std::string> Mutter::XwaylandClientEnvironment() const
     return environment;
 }
 
-void Mutter::Kill()
-{
-    compositor_->Signal(SIGKILL);
-    compositor_->WaitForExit(5s);
-}
-
 int Mutter::HungWindowDialogs() const
 {
     std::ifstream in(runtime_.Path() / "hung-dialogs");
@@ -213,11 +218,9 @@ int Mutter::HungWindowDialogs() const
     return count;
 }
 
-KWin::KWin(const XServer& screen, const Options& options) : scale_(options.scale)
+KWin::KWin(const XServer& screen, const Options& options) : SessionCompositor("trovak-kwin", options.scale)
 {
     const fs::path& runtime = runtime_.Path();
-    MakeRuntime(runtime);
-    bus_ = StartSessionBus(runtime);
     // Debian's binary carries a file capability that a container may refuse to run; a copy has none.
     fs::copy_file("/usr/bin/kwin_wayland", runtime / "kwin_wayland");
     const fs::path log = runtime / "kwin.log";
@@ -249,18 +252,6 @@ KWin::KWin(const XServer& screen, const Options& options) : scale_(options.scale
     plasmaVersion_ = outputTitle_ == plasma5 ? "5" : "6";
 }
 
-KWin::~KWin()
-{
-    if (compositor_) {
-        compositor_->Signal(SIGTERM);
-        compositor_->WaitForExit(5s);
-    }
-    bus_->Signal(SIGTERM);
-    bus_->WaitForExit(3s);
-}
-
-std::vector<std::string> KWin::Base() const { return SessionEnvironment(runtime_.Path()); }
-
 std::vector<std::string> KWin::ClientEnvironment() const
 {
     auto environment = Base();
@@ -277,10 +268,4 @@ std::vector<std::string> KWin::XwaylandClientEnvironment() const
                        {std::string("WAYLAND_DISPLAY=") + kKWinSocket, "DISPLAY=" + xwayland_, "QT_QPA_PLATFORM=xcb",
                         "XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=" + plasmaVersion_});
     return environment;
-}
-
-void KWin::Kill()
-{
-    compositor_->Signal(SIGKILL);
-    compositor_->WaitForExit(5s);
 }

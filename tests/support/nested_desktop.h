@@ -43,9 +43,32 @@ protected:
     std::string outputTitle_;
 };
 
+// mutter or KWin as a session has them: a runtime folder and a session bus
+// of their own, the compositor, its Xwayland. Gone in that order backwards.
+class SessionCompositor : public NestedDesktop {
+public:
+    explicit SessionCompositor(const char* runtimeName, int scale);
+    ~SessionCompositor() override;
+
+    const std::string& XwaylandDisplay() const override { return xwayland_; }
+    void Kill() override;
+    pid_t Pid() const override { return compositor_->Pid(); }
+    int Scale() const override { return scale_; }
+
+protected:
+    // The session's environment, which every process of it gets.
+    std::vector<std::string> Base() const;
+
+    TempDirectory runtime_;
+    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<ChildProcess> compositor_;
+    std::string xwayland_;
+    int scale_;
+};
+
 // mutter in its nested mode, one output of 1280 x 1024, or at 200 %
 // 2560 x 1440 (1280 x 720 logical).
-class Mutter final : public NestedDesktop {
+class Mutter final : public SessionCompositor {
 public:
     struct Options {
         int scale = 1;
@@ -58,33 +81,23 @@ public:
         bool darkStyle = false;
     };
     Mutter(const XServer& screen, const Options& options);
-    ~Mutter() override;
+    ~Mutter() override;  // its portal first
 
     std::vector<std::string> ClientEnvironment() const override;
     std::vector<std::string> XwaylandClientEnvironment() const override;
-    const std::string& XwaylandDisplay() const override { return xwayland_; }
     std::string XwaylandAuthority() const override { return xauthority_; }
-    void Kill() override;
     const char* Name() const override { return "mutter"; }
-    pid_t Pid() const override { return compositor_->Pid(); }
-    int Scale() const override { return scale_; }
     // How often mutter showed its dialog for a window that did not answer in
     // time: GNOME's asks whether to wait or close it; here a stand-in counts.
     int HungWindowDialogs() const;
 
 private:
-    std::vector<std::string> Base() const;
-
-    TempDirectory runtime_{"trovak-mutter"};
-    std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> portal_;  // GNOME's settings, which Qt reads
-    std::unique_ptr<ChildProcess> compositor_;
-    std::string xwayland_, xauthority_;
-    int scale_;
+    std::string xauthority_;
 };
 
 // kwin_wayland on its X11 backend, one output of 1280 x 1024 (or 1280 x 720 at scale 2).
-class KWin final : public NestedDesktop {
+class KWin final : public SessionCompositor {
 public:
     struct Options {
         int scale = 1;
@@ -92,23 +105,11 @@ public:
         std::string dataDirectory;
     };
     KWin(const XServer& screen, const Options& options);
-    ~KWin() override;
 
     std::vector<std::string> ClientEnvironment() const override;
     std::vector<std::string> XwaylandClientEnvironment() const override;
-    const std::string& XwaylandDisplay() const override { return xwayland_; }
-    void Kill() override;
     const char* Name() const override { return "KWin"; }
-    pid_t Pid() const override { return compositor_->Pid(); }
-    int Scale() const override { return scale_; }
 
 private:
-    std::vector<std::string> Base() const;
-
-    TempDirectory runtime_{"trovak-kwin"};
     std::string plasmaVersion_;  // of the Plasma this KWin comes with, as a Plasma session tells its programs
-    std::unique_ptr<ChildProcess> bus_;
-    std::unique_ptr<ChildProcess> compositor_;
-    std::string xwayland_;
-    int scale_;
 };

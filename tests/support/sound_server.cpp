@@ -45,8 +45,7 @@ void SoundServer::StartPulseAudio()
                                  "--load=module-suspend-on-idle timeout=1",
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
         options));
-    for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(10ms);
-    if (!fs::exists(socket)) throw std::runtime_error("pulseaudio did not start");
+    if (!WaitUntil([&] { return fs::exists(socket); }, 5s, 10ms)) throw std::runtime_error("pulseaudio did not start");
 }
 
 void SoundServer::StartPipeWire()
@@ -60,8 +59,7 @@ void SoundServer::StartPipeWire()
     options.stdoutPath = "/dev/null";
     const auto start = [&](std::vector<std::string> argv, const fs::path& readyWhen) {
         processes_.push_back(std::make_unique<ChildProcess>(argv, options));
-        for (int i = 0; i < 500 && !fs::exists(readyWhen); ++i) std::this_thread::sleep_for(10ms);
-        if (!fs::exists(readyWhen)) throw std::runtime_error(argv[0] + " did not start");
+        if (!WaitUntil([&] { return fs::exists(readyWhen); }, 5s, 10ms)) throw std::runtime_error(argv[0] + " did not start");
     };
     // wireplumber wants a session bus; this one is ours alone.
     start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--address=" + bus},
@@ -77,8 +75,7 @@ void SoundServer::StartPipeWire()
                       options);
     sink.WaitForExit(10s);
     // Ready once the session manager has taken the sink, and the pulse side shows it.
-    for (int i = 0; i < 100 && SinkState().empty(); ++i) std::this_thread::sleep_for(50ms);
-    if (SinkState().empty()) throw std::runtime_error("PipeWire has no null sink");
+    if (!WaitUntil([&] { return !SinkState().empty(); }, 5s, 50ms)) throw std::runtime_error("PipeWire has no null sink");
 }
 
 SoundServer::~SoundServer()
