@@ -7,7 +7,7 @@
 #include "cpu_watch.h"
 #include "qt_timer.h"
 #include "tone_watch.h"
-#include "trace_sink.h"
+#include "ground/trace.h"
 
 // The program's headers and Qt's come before X11's, whose macros (Button1, Bool, ...) they would clash with.
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "reaction/reaction_state.h"
 #include "reaction/series_results.h"
 #include "reaction/wait_generator.h"
-#include "services/checked_math.h"
+#include "ground/checked_math.h"
 #include "services/key_codes.h"
 #include "services/message_box.h"
 #include "services/system.h"

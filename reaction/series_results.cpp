@@ -7,7 +7,7 @@
 
 #include "reaction/reaction_form.h"
 #include "reaction/reaction_state.h"
-#include "services/checked_math.h"
+#include "ground/checked_math.h"
 #include "services/message_box.h"
 
 namespace {

@@ -22,7 +22,12 @@ BELOW = {
     "profile": {"services"},
     "x11": set(),
     "wayland": set(),
+    "ground": set(),
 }
+# The ground (clock, error, trace points, checked arithmetic) is below every room.
+for room, below in BELOW.items():
+    if room != "ground":
+        below.add("ground")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/', re.MULTILINE)
 
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "controls/layout_scale.h"
-#include "services/trace.h"
+#include "ground/trace.h"
 #include "services/window_system.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "services/key_codes.h"
 #include "stimulus/key_time.h"
 #include "stimulus/timer.h"
-#include "services/trace.h"
+#include "ground/trace.h"
 #include "services/window_system.h"
 
 namespace {

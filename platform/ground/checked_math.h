@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "services/exception.h"
+#include "ground/exception.h"
 
 namespace detail {
 [[noreturn]] inline void RaiseIntegerOverflow() { throw Exception("Integer overflow"); }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The clocks a time is read on.
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 
 #include <ctime>
 
@@ -13,21 +13,27 @@ std::function<ClockReading()>& Replacement()
     return replacement;
 }
 
-int64_t Read(clockid_t clock)
+}  // namespace
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * kNanosecondsPerSecond + t.tv_nsec; }
+
+timespec ToTimespec(int64_t nanoseconds)
 {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return {static_cast<time_t>(nanoseconds / kNanosecondsPerSecond), static_cast<long>(nanoseconds % kNanosecondsPerSecond)};
 }
 
-}  // namespace
+int64_t ReadClock(clockid_t clock)
+{
+    timespec t{};
+    return clock_gettime(clock, &t) == 0 ? Nanoseconds(t) : 0;
+}
 
 ClockReading ReadClocks()
 {
     if (Replacement()) return Replacement()();
-    return {Read(CLOCK_MONOTONIC), Read(CLOCK_MONOTONIC_RAW), Read(CLOCK_REALTIME)};
+    return {ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_MONOTONIC_RAW), ReadClock(CLOCK_REALTIME)};
 }
 
-int64_t MonotonicNow() { return Replacement() ? Replacement()().monotonic : Read(CLOCK_MONOTONIC); }
+int64_t MonotonicNow() { return Replacement() ? Replacement()().monotonic : ReadClock(CLOCK_MONOTONIC); }
 
 void ReplaceClocks(std::function<ClockReading()> clocks) { Replacement() = std::move(clocks); }

@@ -6,11 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 inline constexpr int64_t kNanosecondsPerMs = 1000000;
+inline constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
-// Both clocks read at one moment, in nanoseconds.
+int64_t Nanoseconds(const timespec& t);
+timespec ToTimespec(int64_t nanoseconds);
+// A clock as it is, whatever a test has put in place of ReadClocks(); 0 where
+// the clock cannot be read.
+int64_t ReadClock(clockid_t clock);
+
+// The three read at one moment, in nanoseconds.
 struct ClockReading {
     int64_t monotonic = 0;
     int64_t raw = 0;

@@ -11,7 +11,7 @@
 #include "profile/profile_file.h"
 #include "profile/profile_text.h"
 #include "profile/windows1250.h"
-#include "services/exception.h"
+#include "ground/exception.h"
 
 namespace fs = std::filesystem;
 

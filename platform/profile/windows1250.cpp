@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 
-#include "services/exception.h"
+#include "ground/exception.h"
 
 namespace {
 

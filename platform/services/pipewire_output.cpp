@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 
+#include "ground/clock.h"
 #include "services/beep.h"
 #include "services/tone_schedule.h"
 
@@ -31,13 +32,6 @@ constexpr char kNodeLatency[] = "64/48000";
 // A cycle that begins this long after Play() still sees the tone asked for:
 // the graph's thread may run its part of a cycle a little after the cycle began.
 constexpr int64_t kCycleGuard = 250'000;
-
-int64_t MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 // While no trial runs the stream rests, so that the server and the sound card
 // may sleep. Every stimulus comes after a wait of at least 3 s, and the wait
@@ -266,7 +260,7 @@ PipeWireOutput::Tone PipeWireOutput::Play(int64_t tickPhase)
 {
     if (!Ready()) return {};
     const GraphClock clock{node_->cycleBegan, node_->cyclePeriod, node_->cycleDelay};
-    const std::optional<int64_t> leaves = ToneLeavesAt(clock, MonotonicNs(), tickPhase, kCycleGuard);
+    const std::optional<int64_t> leaves = ToneLeavesAt(clock, ReadClock(CLOCK_MONOTONIC), tickPhase, kCycleGuard);
     // The moment first: the graph takes it with the tone.
     node_->toneAt = leaves.value_or(0);
     node_->startTone = true;

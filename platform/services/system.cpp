@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "services/beep.h"
-#include "services/trace.h"
+#include "ground/trace.h"
 
 namespace {
 std::function<void(uint32_t)>& BeepReplacement()

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 
 namespace {
 

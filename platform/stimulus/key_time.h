@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 
 // How long a key may be on its way to the program, through the compositor,
 // Xwayland and Qt's threads: timer events are held back this long, and a

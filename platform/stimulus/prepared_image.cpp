@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "stimulus/prepared_pixels.h"
-#include "services/trace.h"
+#include "ground/trace.h"
 
 PreparedImage::PreparedImage(QWidget& widget)
     : QObject(&widget), widget_(widget), pixels_(PreparedPixelsForThisWindowSystem())

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <set>
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/stimulus_frames.h"
 #include "wayland/presentation.h"
 #include "wayland/wayland_display.h"

@@ -3,7 +3,7 @@
 // The frames of the compositor the visual stimulus is shown on.
 #include "stimulus/stimulus_frames.h"
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/frame_wait.h"
 #include "stimulus/prepared_subsurface.h"
 #include "wayland/wayland_display.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/key_time.h"
 
 struct TickGrid {

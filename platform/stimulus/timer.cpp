@@ -15,9 +15,9 @@
 
 #include "services/beep.h"
 #include "services/event_dispatch.h"
-#include "services/exception.h"
-#include "services/trace.h"
-#include "stimulus/clock.h"
+#include "ground/exception.h"
+#include "ground/trace.h"
+#include "ground/clock.h"
 #include "stimulus/key_time.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/wait.h"
@@ -28,11 +28,6 @@ namespace {
 [[noreturn]] void RaiseTimerError(const char* what)
 {
     throw Exception(std::string("Unable to ") + what + " the timer: " + std::strerror(errno));
-}
-
-timespec ToTimespec(int64_t nanoseconds)
-{
-    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
 }
 
 bool manualTimers = false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/beep.h"
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/stimulus_frames.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/xwayland_buffers.h"
@@ -63,21 +63,16 @@ std::vector<WaitStep> BeforeTheStimulus(uint32_t milliseconds)
     return steps;
 }
 
-timespec AsTimespec(int64_t nanoseconds)
-{
-    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-}
-
 // An absolute deadline keeps the wait exact across signal interruptions. On
 // Wayland the compositor's pings are answered meanwhile. False where a fresh
 // press of Space or Enter ended it, and the wait with it.
 bool SleepUntil(int64_t deadline)
 {
     if (cutShort) return false;
-    if (SleepAnsweringTheCompositor(deadline)) cutShort = WaylandResponseKeyPressed();
+    if (SleepAnsweringTheCompositor(deadline, WaylandResponseKeyPressed)) cutShort = WaylandResponseKeyPressed();
     else if (SleepWatchingXKeyboard(deadline)) cutShort = XResponseKeyPressed();
     else {
-        const timespec at = AsTimespec(deadline);
+        const timespec at = ToTimespec(deadline);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
         }
     }

@@ -1,8 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
-// wp_presentation, the little of it the layer asks. Its interfaces are
-// described here, as wayland-scanner would write them, since the protocol's
-// description (wayland-protocols) is not among the build's packages.
+// wp_presentation, the little of it the layer asks.
 #include "wayland/presentation.h"
 
 #include <wayland-client.h>
@@ -10,41 +8,14 @@
 #include <ctime>
 #include <set>
 
+#include "ground/clock.h"
+#include "presentation-time-client-protocol.h"
 #include "wayland/wayland_display.h"
 
-extern "C" {
-extern const wl_interface trovak_wp_presentation_feedback_interface;
-
 namespace {
-
-const wl_interface* presentationTypes[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           &wl_surface_interface, &trovak_wp_presentation_feedback_interface,
-                                           &wl_output_interface};
-const wl_message presentationRequests[] = {
-    {"destroy", "", presentationTypes + 0},
-    {"feedback", "on", presentationTypes + 7},
-};
-const wl_message presentationEvents[] = {{"clock_id", "u", presentationTypes + 0}};
-const wl_message feedbackEvents[] = {
-    {"sync_output", "o", presentationTypes + 9},
-    {"presented", "uuuuuuu", presentationTypes + 0},
-    {"discarded", "", presentationTypes + 0},
-};
-
-}  // namespace
-
-const wl_interface trovak_wp_presentation_interface = {"wp_presentation", 1, 2, presentationRequests, 1,
-                                                       presentationEvents};
-const wl_interface trovak_wp_presentation_feedback_interface = {"wp_presentation_feedback", 1, 0, nullptr, 3,
-                                                                feedbackEvents};
-}
-
-namespace {
-
-constexpr uint32_t kFeedback = 1;
 
 struct Awaited {
-    wl_proxy* feedback;
+    struct wp_presentation_feedback* feedback;
     std::function<void(std::optional<Presentation>)> done;
 };
 
@@ -54,30 +25,27 @@ std::set<Awaited*>& Pending()
     return pending;
 }
 
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
-
 // The compositor's clock, read beside ours.
 int64_t OnTheMonotonicClock(int64_t instant, uint32_t clock)
 {
     if (clock == CLOCK_MONOTONIC) return instant;
-    timespec theirs{}, ours{};
-    if (clock_gettime(static_cast<clockid_t>(clock), &theirs) != 0) return 0;
-    clock_gettime(CLOCK_MONOTONIC, &ours);
-    return instant + Nanoseconds(ours) - Nanoseconds(theirs);
+    const int64_t theirs = ReadClock(static_cast<clockid_t>(clock));
+    if (theirs == 0) return 0;
+    return instant + ReadClock(CLOCK_MONOTONIC) - theirs;
 }
 
 void Finish(Awaited* awaited, std::optional<Presentation> report)
 {
     Pending().erase(awaited);
-    wl_proxy_destroy(awaited->feedback);
+    wp_presentation_feedback_destroy(awaited->feedback);
     auto done = std::move(awaited->done);
     delete awaited;
     done(report);
 }
 
-void OnSyncOutput(void*, wl_proxy*, wl_proxy*) {}
+void OnSyncOutput(void*, struct wp_presentation_feedback*, wl_output*) {}
 
-void OnPresented(void* data, wl_proxy*, uint32_t secondsHigh, uint32_t secondsLow, uint32_t nanoseconds,
+void OnPresented(void* data, struct wp_presentation_feedback*, uint32_t secondsHigh, uint32_t secondsLow, uint32_t nanoseconds,
                  uint32_t refresh, uint32_t sequenceHigh, uint32_t sequenceLow, uint32_t)
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
@@ -89,14 +57,9 @@ void OnPresented(void* data, wl_proxy*, uint32_t secondsHigh, uint32_t secondsLo
     Finish(static_cast<Awaited*>(data), report);
 }
 
-void OnDiscarded(void* data, wl_proxy*) { Finish(static_cast<Awaited*>(data), std::nullopt); }
+void OnDiscarded(void* data, struct wp_presentation_feedback*) { Finish(static_cast<Awaited*>(data), std::nullopt); }
 
-struct FeedbackListener {
-    void (*syncOutput)(void*, wl_proxy*, wl_proxy*);
-    void (*presented)(void*, wl_proxy*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-    void (*discarded)(void*, wl_proxy*);
-};
-const FeedbackListener feedbackListener{OnSyncOutput, OnPresented, OnDiscarded};
+const wp_presentation_feedback_listener feedbackListener{OnSyncOutput, OnPresented, OnDiscarded};
 
 }  // namespace
 
@@ -104,20 +67,21 @@ bool AskWhenPresented(wl_surface* surface, std::function<void(std::optional<Pres
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !g->presentation || !surface) return false;
-    wl_proxy* feedback = wl_proxy_marshal_flags(g->presentation, kFeedback, &trovak_wp_presentation_feedback_interface,
-                                                wl_proxy_get_version(g->presentation), 0, surface, nullptr);
+    // The scanner names the request as its type: the type needs its "struct".
+    // The scanner names the request as its type: the type takes its "struct".
+    struct wp_presentation_feedback* feedback = wp_presentation_feedback(g->presentation, surface);
     if (!feedback) return false;
+    WhenLayerUnbinds(ForgetPresentationReports);
     auto* awaited = new Awaited{feedback, std::move(done)};
     Pending().insert(awaited);
-    wl_proxy_add_listener(feedback, reinterpret_cast<void (**)(void)>(const_cast<FeedbackListener*>(&feedbackListener)),
-                          awaited);
+    wp_presentation_feedback_add_listener(feedback, &feedbackListener, awaited);
     return true;
 }
 
 void ForgetPresentationReports()
 {
     for (Awaited* awaited : Pending()) {
-        wl_proxy_destroy(awaited->feedback);
+        wp_presentation_feedback_destroy(awaited->feedback);
         delete awaited;
     }
     Pending().clear();

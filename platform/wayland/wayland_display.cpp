@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
+#include "ground/clock.h"
 #include "input-timestamps-unstable-v1-client-protocol.h"
-#include "wayland/presentation.h"
-#include "wayland/wayland_key_stamps.h"
-#include "wayland/wayland_key_watch.h"
+#include "presentation-time-client-protocol.h"
 
 namespace {
 
@@ -27,6 +27,13 @@ wl_display* QtsDisplay()
     if (!qApp || QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+}
+
+// What lets go of what it made on the layer's globals, before they go.
+std::vector<void (*)()>& UnbindHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
 }
 
 // What the layer binds on Qt's connection, on a queue of its own.
@@ -59,16 +66,13 @@ struct LayerBinding {
         } else if (std::strcmp(interface, zwp_input_timestamps_manager_v1_interface.name) == 0) {
             g.inputTimestamps = static_cast<zwp_input_timestamps_manager_v1*>(
                 wl_registry_bind(registry, name, &zwp_input_timestamps_manager_v1_interface, 1));
-        } else if (std::strcmp(interface, trovak_wp_presentation_interface.name) == 0) {
-            g.presentation = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &trovak_wp_presentation_interface, 1));
-            static const PresentationListener listener{OnPresentationClock};
-            wl_proxy_add_listener(g.presentation, reinterpret_cast<void (**)(void)>(const_cast<PresentationListener*>(&listener)), &g);
+        } else if (std::strcmp(interface, wp_presentation_interface.name) == 0) {
+            g.presentation = static_cast<wp_presentation*>(wl_registry_bind(registry, name, &wp_presentation_interface, 1));
+            static const wp_presentation_listener listener{OnPresentationClock};
+            wp_presentation_add_listener(g.presentation, &listener, &g);
         }
     }
-    struct PresentationListener {
-        void (*clockId)(void*, wl_proxy*, uint32_t);
-    };
-    static void OnPresentationClock(void* globals, wl_proxy*, uint32_t clock)
+    static void OnPresentationClock(void* globals, wp_presentation*, uint32_t clock)
     {
         static_cast<WaylandGlobals*>(globals)->presentationClock = clock;
     }
@@ -76,9 +80,7 @@ struct LayerBinding {
 
     ~LayerBinding()
     {
-        ForgetPresentationReports();
-        StopWatchingWaylandKeyboard();
-        StopHearingWaylandKeyStamps();
+        for (void (*forget)() : UnbindHooks()) forget();
         if (globals.inputTimestamps) zwp_input_timestamps_manager_v1_destroy(globals.inputTimestamps);
         if (globals.seat) {
             if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(globals.seat)) >= WL_SEAT_RELEASE_SINCE_VERSION)
@@ -86,7 +88,7 @@ struct LayerBinding {
             else
                 wl_seat_destroy(globals.seat);
         }
-        if (globals.presentation) wl_proxy_destroy(globals.presentation);
+        if (globals.presentation) wp_presentation_destroy(globals.presentation);
         if (globals.gtkShell) wl_proxy_destroy(globals.gtkShell);
         if (globals.shm) wl_shm_destroy(globals.shm);
         if (globals.subcompositor) wl_subcompositor_destroy(globals.subcompositor);
@@ -97,13 +99,6 @@ struct LayerBinding {
 };
 
 LayerBinding* binding = nullptr;
-
-int64_t MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
 
 wl_display* displayAtExit = nullptr;
 
@@ -124,7 +119,7 @@ void LetQtsPreparedReadEnd()
     wl_proxy_wrapper_destroy(wrapper);
     static const wl_callback_listener listener{[](void* done, wl_callback*, uint32_t) { *static_cast<bool*>(done) = true; }};
     wl_callback_add_listener(sync, &listener, &answered);
-    const int64_t deadline = MonotonicNs() + 1'000'000'000;
+    const int64_t deadline = ReadClock(CLOCK_MONOTONIC) + 1'000'000'000;
     const int fd = wl_display_get_fd(display);
     while (!answered && wl_display_get_error(display) == 0) {
         if (wl_display_prepare_read_queue(display, queue) != 0) {
@@ -132,7 +127,7 @@ void LetQtsPreparedReadEnd()
             continue;
         }
         wl_display_flush(display);
-        const int64_t left = deadline - MonotonicNs();
+        const int64_t left = deadline - ReadClock(CLOCK_MONOTONIC);
         pollfd readable{fd, POLLIN, 0};
         const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1) : 0;
         if (ready > 0 && (readable.revents & POLLIN)) {
@@ -140,7 +135,7 @@ void LetQtsPreparedReadEnd()
         } else {
             wl_display_cancel_read(display);
             // Hung up, or the time is up.
-            if (ready != 0 || MonotonicNs() >= deadline) break;
+            if (ready != 0 || ReadClock(CLOCK_MONOTONIC) >= deadline) break;
         }
         if (wl_display_dispatch_queue_pending(display, queue) < 0) break;
     }
@@ -208,16 +203,22 @@ wl_surface* WaylandSurfaceOf(const QWindow& window)
     return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", const_cast<QWindow*>(&window)));
 }
 
-bool SleepAnsweringTheCompositor(int64_t deadline)
+void WhenLayerUnbinds(void (*forget)())
 {
+    if (std::ranges::find(UnbindHooks(), forget) == UnbindHooks().end()) UnbindHooks().push_back(forget);
+}
+
+bool SleepAnsweringTheCompositor(int64_t deadline, bool (*endsEarly)())
+{
+    const auto ended = [endsEarly] { return endsEarly && endsEarly(); };
     wl_display* display = QtsDisplay();
     if (!display) return false;
     const int fd = wl_display_get_fd(display);
     bool broken = false;
     for (;;) {
-        const int64_t left = deadline - MonotonicNs();
+        const int64_t left = deadline - ReadClock(CLOCK_MONOTONIC);
         if (left <= 0) return true;
-        const timespec until{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        const timespec until = ToTimespec(left);
         if (broken) {
             // Qt sees the broken connection itself once its loop runs: until then only the wait goes on.
             nanosleep(&until, nullptr);
@@ -226,7 +227,7 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
         // What Qt's event thread read for the layer meanwhile: the socket's poll
         // would not tell of it.
         DispatchLayerEvents();
-        if (WaylandResponseKeyPressed()) return true;
+        if (ended()) return true;
         // As Qt's own loop reads its queue: whatever is queued first, then the socket.
         while (wl_display_prepare_read(display) != 0) {
             if (wl_display_dispatch_pending(display) < 0) broken = true;
@@ -243,7 +244,7 @@ bool SleepAnsweringTheCompositor(int64_t deadline)
         if (!broken && wl_display_dispatch_pending(display) < 0) broken = true;
         if (!broken) DispatchLayerEvents();
         if (!broken) wl_display_flush(display);  // the answers, such as a pong
-        if (WaylandResponseKeyPressed()) return true;
+        if (ended()) return true;
     }
 }
 

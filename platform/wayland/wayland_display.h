@@ -15,6 +15,7 @@ struct wl_seat;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_surface;
+struct wp_presentation;
 struct zwp_input_timestamps_manager_v1;
 class QWindow;
 
@@ -28,14 +29,13 @@ struct WaylandGlobals {
     wl_shm* shm = nullptr;
     wl_seat* seat = nullptr;  // the first seat; null where there is none
     wl_proxy* gtkShell = nullptr;  // GNOME's own protocol; null elsewhere
-    wl_proxy* presentation = nullptr;  // wp_presentation; null where the compositor has none
+    wp_presentation* presentation = nullptr;  // null where the compositor has none
     uint32_t presentationClock = 1;    // the clock its reports are on (CLOCK_MONOTONIC until it says)
     zwp_input_timestamps_manager_v1* inputTimestamps = nullptr;  // null where the compositor has none
 };
 
-// Described in modal_dialog.cpp and presentation.cpp.
+// Described in modal_dialog.cpp: no package ships GNOME's protocol.
 extern "C" const wl_interface trovak_gtk_shell1_interface;
-extern "C" const wl_interface trovak_wp_presentation_interface;
 
 // Null off Wayland, or where the compositor lacks one of them.
 const WaylandGlobals* LayerWaylandGlobals();
@@ -65,7 +65,11 @@ void RoundTripWithCompositor();
 // pointer over it on GNOME, and takes one that does not answer within seconds
 // for hung. Qt's handlers answer at once; input, configures and the like they
 // only queue for the event loop, so nothing is painted or handled. The layer's
-// own handlers run meanwhile too, and a fresh press of Space or Enter that its
-// keyboard hears (wayland_key_watch.h) ends the sleep at once. False off
-// Wayland, having done nothing.
-bool SleepAnsweringTheCompositor(int64_t deadline);
+// own handlers run meanwhile too, and the sleep ends at once where `endsEarly`
+// then says so (a fresh press of Space or Enter, wayland_key_watch.h). False
+// off Wayland, having done nothing.
+bool SleepAnsweringTheCompositor(int64_t deadline, bool (*endsEarly)() = nullptr);
+
+// `forget` lets go of what it made on the layer's globals: it is called before
+// they go, with Qt's connection. Once however often it is asked.
+void WhenLayerUnbinds(void (*forget)());

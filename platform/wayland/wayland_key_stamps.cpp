@@ -62,6 +62,7 @@ bool HearWaylandKeyStamps()
     if (stamps.keyboard) return true;
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !g->seat || !g->inputTimestamps) return false;
+    WhenLayerUnbinds(StopHearingWaylandKeyStamps);
     stamps = {};
     // Both on the seat's queue, the layer's own: a stamp comes just before its key.
     stamps.keyboard = wl_seat_get_keyboard(g->seat);

@@ -61,6 +61,7 @@ bool WatchWaylandKeyboard()
     StopWatchingWaylandKeyboard();
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !g->seat) return false;
+    WhenLayerUnbinds(StopWatchingWaylandKeyboard);
     watch = {};
     // Made on the seat's queue, the layer's own.
     watch.keyboard = wl_seat_get_keyboard(g->seat);

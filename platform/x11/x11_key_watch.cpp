@@ -28,6 +28,7 @@
 #include <ctime>
 #include <vector>
 
+#include "ground/clock.h"
 #include "x11/xcb_connection.h"
 
 namespace {
@@ -138,11 +139,6 @@ void SelectKeys(const Watch& w, uint32_t mask)
     for (const xcb_window_t window : w.windows) xcb_change_window_attributes(w.connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-timespec AsTimespec(int64_t nanoseconds)
-{
-    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-}
-
 }  // namespace
 
 bool WatchXKeyboard()
@@ -183,7 +179,7 @@ bool SleepWatchingXKeyboard(int64_t deadline)
 {
     if (!watch || !watch->watching) return false;
     Watch& w = *watch;
-    const itimerspec at{{0, 0}, AsTimespec(deadline)};
+    const itimerspec at{{0, 0}, ToTimespec(deadline)};
     if (w.deadline < 0 || timerfd_settime(w.deadline, TFD_TIMER_ABSTIME, &at, nullptr) != 0) return false;
     pollfd ready[2] = {{w.deadline, POLLIN, 0}, {xcb_get_file_descriptor(w.connection), POLLIN, 0}};
     for (;;) {
@@ -192,7 +188,7 @@ bool SleepWatchingXKeyboard(int64_t deadline)
         if (xcb_connection_has_error(w.connection)) {
             // The server is gone: Qt sees that itself once its loop runs; the wait goes on alone.
             w.watching = false;
-            const timespec until = AsTimespec(deadline);
+            const timespec until = ToTimespec(deadline);
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
             }
             return true;

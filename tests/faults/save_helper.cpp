@@ -20,7 +20,7 @@
 #include <string>
 
 #include "reaction/reaction_state.h"
-#include "services/exception.h"
+#include "ground/exception.h"
 #include "store/best_time_file.h"
 #include "store/trial_log.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "reaction/reaction_state.h"
-#include "services/exception.h"
+#include "ground/exception.h"
 #include "store/best_time_file.h"
 #include "support/best_time_bytes.h"
 #include "support/bytes.h"

@@ -12,7 +12,7 @@
 
 #include "services/message_box.h"
 #include "services/system.h"
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/timer.h"
 #include "stimulus/wait.h"

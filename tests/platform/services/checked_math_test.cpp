@@ -8,7 +8,7 @@
 #include <climits>
 #include <functional>
 
-#include "services/checked_math.h"
+#include "ground/checked_math.h"
 
 namespace {
 

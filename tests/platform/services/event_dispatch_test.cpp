@@ -8,7 +8,7 @@
 #include "controls/button.h"
 #include "controls/form.h"
 #include "services/event_dispatch.h"
-#include "services/exception.h"
+#include "ground/exception.h"
 #include "support/recorders.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "stimulus/clock.h"
+#include "ground/clock.h"
 #include "stimulus/frame_wait.h"
 #include "support/case_name.h"
 

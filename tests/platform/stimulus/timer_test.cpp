@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "controls/form.h"
-#include "services/checked_math.h"
-#include "stimulus/clock.h"
+#include "ground/checked_math.h"
+#include "ground/clock.h"
 #include "stimulus/key_time.h"
 #include "stimulus/timer.h"
 #include "stimulus/wait.h"
