@@ -299,10 +299,11 @@ TEST_F(FileFaults, AKillAtAnyMomentOfASaveLeavesTheOldFileOrANewOneNeverAPart)
     for (int round = 0; round < 150; ++round) {
         auto helper = Helper({"loop", std::to_string(round * 1000)});
         const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (LeftoverFiles() == 0 && std::chrono::steady_clock::now() < deadline) {
+        bool seen = false;
+        while (!(seen = LeftoverFiles() > 0) && std::chrono::steady_clock::now() < deadline) {
         }
-        if (LeftoverFiles() > 0) ++duringASave;
         helper->Signal(SIGKILL);
+        if (seen) ++duringASave;
         helper->WaitForExit(5s);
         ASSERT_TRUE(Whole(old)) << "after round " << round;
     }
