@@ -11,7 +11,6 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/environment.h"
 #include "support/files.h"
@@ -41,6 +40,18 @@ std::string Output(const std::vector<std::string>& argv, const std::vector<std::
     }
     close(out[0]);
     return text;
+}
+// Whether the graph's cursor view covers the point of the output.
+bool CursorShownAt(const std::string& graph, int x, int y)
+{
+    const size_t view = graph.find("role wl_pointer-cursor");
+    if (view == std::string::npos) return false;
+    const std::regex position(R"(position: \((-?[0-9.]+), (-?[0-9.]+)\) -> \((-?[0-9.]+), (-?[0-9.]+)\))");
+    std::smatch corners;
+    const std::string rest = graph.substr(view, graph.find("View ", view + 1) - view);
+    if (!std::regex_search(rest, corners, position)) return false;
+    return std::stod(corners[1]) <= x && x < std::stod(corners[3]) && std::stod(corners[2]) <= y &&
+           y < std::stod(corners[4]);
 }
 }  // namespace
 
@@ -94,11 +105,14 @@ Weston::Weston(const XServer& screen)
     }
     // The backend moves its pointer by the X pointer's motion, and sets it where
     // the X pointer is only when that enters the output's window: out and in again.
+    // The X server sends the leave and the enter in order; weston has taken
+    // both once the shell's cursor is drawn where the X pointer is.
     const Desktop hands(screen);
     hands.MoveTo(1440 + 20, 900 + 20);
-    std::this_thread::sleep_for(50ms);
     hands.MoveTo(720, 450);
-    std::this_thread::sleep_for(50ms);
+    if (!WaitUntil([&] { return CursorShownAt(SceneGraph(), 720, 450); }, 10s, 20ms)) {
+        throw std::runtime_error("weston's pointer did not come to where the X pointer is");
+    }
 }
 
 Weston::~Weston()
