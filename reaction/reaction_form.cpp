@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "ground/checked_math.h"
 #include "reaction/reaction_state.h"
 #include "reaction/series_results.h"
 #include "reaction/wait_generator.h"
-#include "ground/checked_math.h"
 #include "services/key_codes.h"
 #include "services/message_box.h"
-#include "services/system.h"
+#include "stimulus/message_beep.h"
 #include "stimulus/wait.h"
 
 namespace {

@@ -3,11 +3,12 @@
 // The main window: its controls, their layout, and the wiring of its events.
 #include "window/vezizev.h"
 
-#include "reaction/reaction_state.h"
 #include "app/application.h"
+#include "reaction/reaction_state.h"
 #include "services/message_box.h"
 #include "services/system.h"
 #include "services/window_system.h"
+#include "stimulus/message_beep.h"
 #include "stimulus/stimulus_frames.h"
 #include "store/best_time_file.h"
 #include "store/trial_log.h"

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/session_end.h"
 #include "controls/form.h"
 #include "services/application_title.h"
-#include "services/beep.h"
 #include "services/message_box.h"
 #include "services/system.h"
-#include "app/session_end.h"
+#include "stimulus/beep.h"
 #include "wayland/wayland_display.h"
 #include "x11/xcb_connection.h"
 

@@ -8,34 +8,10 @@
 
 #include <ctime>
 
-#include "services/beep.h"
-#include "ground/trace.h"
 
 namespace {
-std::function<void(uint32_t)>& BeepReplacement()
-{
-    static std::function<void(uint32_t)> replacement;
-    return replacement;
-}
 int argumentCount = 0;
 }  // namespace
-
-void MessageBeep(uint32_t type)
-{
-    Trace(TracePoint::BeepStarted);
-    if (BeepReplacement()) return BeepReplacement()(type);
-    DefaultBeep().Play();
-}
-
-std::string SoundOutputName()
-{
-    switch (DefaultBeep().ConnectedTo()) {
-    case Beep::Server::PipeWire: return "pipewire";
-    case Beep::Server::PulseAudio: return "pulseaudio";
-    case Beep::Server::None: break;
-    }
-    return "bell";
-}
 
 std::string LocalTimeIso8601()
 {
@@ -57,5 +33,3 @@ TIcon LoadIconA(const char* name)
 
 int ParamCount() { return argumentCount; }
 void KeepArgumentCount(int count) { argumentCount = count; }
-
-void ReplaceMessageBeep(std::function<void(uint32_t)> replacement) { BeepReplacement() = std::move(replacement); }

@@ -4,15 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "services/icon.h"
-
-// Plays the default sound (type 0) and returns at once.
-void MessageBeep(uint32_t type);
-// What plays it: "pipewire", "pulseaudio", or "bell" where no sound server does.
-std::string SoundOutputName();
 
 // Now, as local time with its offset from UTC, to the second: "2027-01-02T10:20:30+01:00".
 std::string LocalTimeIso8601();
@@ -24,6 +18,3 @@ TIcon LoadIconA(const char* name);
 // application kept it before Qt took its own options out.
 int ParamCount();
 void KeepArgumentCount(int count);
-
-// Tests record the beep instead of sounding it; an empty function restores the real service.
-void ReplaceMessageBeep(std::function<void(uint32_t)> replacement);

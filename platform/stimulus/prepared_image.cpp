@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "stimulus/prepared_pixels.h"
+#include "stimulus/prepared_pixels_here.h"
 #include "ground/trace.h"
 
 PreparedImage::PreparedImage(QWidget& widget)

@@ -4,8 +4,6 @@
 // one request: a pixmap on X11, a sub-surface's buffer on Wayland.
 #pragma once
 
-#include <memory>
-
 class QImage;
 class QPoint;
 class QWidget;
@@ -26,6 +24,3 @@ public:
     virtual void Withdraw() = 0;
     virtual void Release() = 0;
 };
-
-// For the window system the application runs on; null where there is none.
-std::unique_ptr<PreparedPixels> PreparedPixelsForThisWindowSystem();

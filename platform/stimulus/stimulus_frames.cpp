@@ -5,7 +5,6 @@
 
 #include "ground/clock.h"
 #include "stimulus/frame_wait.h"
-#include "stimulus/prepared_subsurface.h"
 #include "wayland/wayland_display.h"
 
 namespace {
@@ -19,15 +18,16 @@ bool endOnFrames = true;
 
 }  // namespace
 
-int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil)
+int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil,
+                           const std::function<bool(int64_t aimedAt)>& commitUnchanged)
 {
     aim = beyond = 0;
     // KWin 6 reports its frames, but a commit aimed just ahead of one it
     // reported missed that frame in 9 of 10 trials: the word came 35 ms after
     // the timer's start, against 14 with the wait ending after its own length.
     const bool framesMislead = CompositorName() == "kwin";
-    if (!endOnFrames || framesMislead || !PreparedSubsurface::AnyReady()) return end;
-    const FrameCompositor compositor{MonotonicNow, sleepUntil, PreparedSubsurface::CommitAnyUnchanged};
+    if (!endOnFrames || framesMislead || !commitUnchanged) return end;
+    const FrameCompositor compositor{MonotonicNow, sleepUntil, commitUnchanged};
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end, ticks);
     aim = ended.aimedAt;

@@ -13,10 +13,12 @@
 
 // Ends a wait due at `end` (a tick of `ticks`, at least FrameWakeAhead()
 // away) on a tick just ahead of a frame's deadline, where the compositor reports its
-// frames and a sub-surface is ready; else at `end`. `sleepUntil` sleeps
-// answering the compositor, and says false where the wait ended early. Returns
-// when the wait ends.
-int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil);
+// frames and a sub-surface can be committed; else at `end`. `sleepUntil` sleeps
+// answering the compositor, and says false where the wait ended early.
+// `commitUnchanged` commits a stimulus's sub-surface as it is, for the frame
+// it is meant for; empty where none is ready. Returns when the wait ends.
+int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil,
+                           const std::function<bool(int64_t aimedAt)>& commitUnchanged);
 
 // The frame the wait just ended for, taken once by the stimulus's commit, to
 // be made at `committing`; 0: none.

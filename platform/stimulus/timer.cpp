@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "services/beep.h"
-#include "services/event_dispatch.h"
+#include "ground/clock.h"
 #include "ground/exception.h"
 #include "ground/trace.h"
-#include "ground/clock.h"
+#include "services/event_dispatch.h"
+#include "stimulus/beep.h"
 #include "stimulus/key_time.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/wait.h"

@@ -7,8 +7,9 @@
 #include <ctime>
 #include <vector>
 
-#include "services/beep.h"
 #include "ground/clock.h"
+#include "stimulus/beep.h"
+#include "stimulus/prepared_subsurface.h"
 #include "stimulus/stimulus_frames.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/xwayland_buffers.h"
@@ -98,7 +99,9 @@ void Sleep(uint32_t milliseconds)
     const TickGrid ticks = StampTickGrid();
     const int64_t onATick = ticks.AtOrAfter(waitBegan + int64_t{milliseconds} * kNanosecondsPerMs);
     // On a compositor that reports its frames, on to just ahead of a frame's deadline.
-    const int64_t endsAt = EndTheWaitOnAFrame(onATick, ticks, SleepUntil);
+    std::function<bool(int64_t)> commitUnchanged;
+    if (PreparedSubsurface::AnyReady()) commitUnchanged = PreparedSubsurface::CommitAnyUnchanged;
+    const int64_t endsAt = EndTheWaitOnAFrame(onATick, ticks, SleepUntil, commitUnchanged);
     if (!cutShort) SleepUntil(endsAt);
 }
 

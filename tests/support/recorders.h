@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "services/message_box.h"
-#include "services/system.h"
 #include "ground/clock.h"
+#include "services/message_box.h"
+#include "stimulus/message_beep.h"
 #include "stimulus/tick_grid.h"
 #include "stimulus/timer.h"
 #include "stimulus/wait.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "services/tone_schedule.h"
+#include "stimulus/tone_schedule.h"
 #include "support/case_name.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2027 The trovak authors
 // SPDX-License-Identifier: MIT
 // Where a tone's first sample goes.
-#include "services/tone_schedule.h"
+#include "stimulus/tone_schedule.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The beep's tone on a native PipeWire stream with a short graph cycle.
-#include "services/pipewire_output.h"
+#include "stimulus/pipewire_output.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "ground/clock.h"
-#include "services/beep.h"
-#include "services/tone_schedule.h"
+#include "stimulus/tone_samples.h"
+#include "stimulus/tone_schedule.h"
 
 // libpipewire's calls (pw_loop_*, pw_core_add_listener) are macros built on GNU
 // statement expressions, which clang's checks would flag at every call.

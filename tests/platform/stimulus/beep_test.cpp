@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "services/beep.h"
+#include "stimulus/beep.h"
 #include "support/environment.h"
 #include "support/sound_server.h"
 #include "support/x_session.h"

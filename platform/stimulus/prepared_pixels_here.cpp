@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The prepared pixels of the window system the program runs on.
-#include "stimulus/prepared_pixels.h"
+#include "stimulus/prepared_pixels_here.h"
 
 #include <QGuiApplication>
 

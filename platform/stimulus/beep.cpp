@@ -1,19 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // The default sound: a short tone on a playback stream kept open from start-up.
-#include "services/beep.h"
+#include "stimulus/beep.h"
 
 #include <QApplication>
 
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 
-#include "services/pipewire_output.h"
+#include "stimulus/pipewire_output.h"
+#include "stimulus/tone_samples.h"
 
 namespace {
 // As on PipeWire: the stream rests this long after the last tone, or after a
@@ -27,21 +26,6 @@ std::function<void(int64_t)>& ToneListener()
     return listener;
 }
 }  // namespace
-
-std::vector<int16_t> BeepTone()
-{
-    constexpr double frequency = 880.0;
-    constexpr uint32_t samples = kBeepSampleRate * 150 / 1000;
-    constexpr uint32_t fade = kBeepSampleRate * 5 / 1000;
-    std::vector<int16_t> tone(samples);
-    for (uint32_t i = 0; i < samples; ++i) {
-        const uint32_t edge = std::min(i, samples - 1 - i);
-        const double envelope = edge < fade ? static_cast<double>(edge) / fade : 1.0;
-        const double phase = 2.0 * std::numbers::pi * frequency * i / kBeepSampleRate;
-        tone[i] = static_cast<int16_t>(std::lround(0.5 * 32767.0 * envelope * std::sin(phase)));
-    }
-    return tone;
-}
 
 // Everything below runs under the threaded main loop's lock: libpulse calls
 // the callbacks from its own thread with the lock held.

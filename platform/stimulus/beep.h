@@ -51,8 +51,3 @@ private:
 void WhenToneLeaves(std::function<void(int64_t leavesAt)> listener);
 
 Beep& DefaultBeep();
-
-// 150 ms of 880 Hz, mono 16-bit at 48 kHz, faded in and out over 5 ms so that
-// it does not click.
-std::vector<int16_t> BeepTone();
-inline constexpr uint32_t kBeepSampleRate = 48000;
