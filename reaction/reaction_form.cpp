@@ -87,7 +87,7 @@ void TReactionForm::FormKeyDown(uint16_t& Key, TShiftState)
         Panel1->Show();
         Button1->SetFocus();
     }
-    if (TrialNo == 5) ShowResults(*this);
+    if (TrialNo == 5) ShowResults(*Image1, *Button2);
     TrialNo = CheckedAdd(TrialNo, 1);
 }
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "reaction/reaction_form.h"
-#include "reaction/reaction_state.h"
+#include "controls/button.h"
+#include "controls/image.h"
 #include "ground/checked_math.h"
+#include "reaction/reaction_state.h"
 #include "services/message_box.h"
 
 namespace {
@@ -25,20 +26,20 @@ std::string ChartDescription(int32_t average)
 }
 }  // namespace
 
-void ShowResults(TReactionForm& form)
+void ShowResults(TImage& chart, TButton& close)
 {
-    TCanvas& canvas = form.Image1->Canvas();
+    TCanvas& canvas = chart.Canvas();
     canvas.Brush.Color = clWhite;
     canvas.Brush.Style = bsSolid;
-    canvas.FillRect({0, 0, form.Image1->Width(), form.Image1->Height()});
+    canvas.FillRect({0, 0, chart.Width(), chart.Height()});
 
     int32_t sum = 0;
     for (size_t n = 1; n <= 5; ++n) sum = CheckedAdd(sum, Results[n]);
     const int32_t average = sum / 5;
     ShowMessage("Priemer: " + std::to_string(average));
 
-    const int32_t width = form.Image1->Width();
-    const int32_t height = form.Image1->Height();
+    const int32_t width = chart.Width();
+    const int32_t height = chart.Height();
     const int32_t step = width / 4;
     canvas.Pen.Color = clGray;
     canvas.MoveTo(0, PlotY(height, average));
@@ -49,8 +50,8 @@ void ShowResults(TReactionForm& form)
         canvas.Pen.Color = kSegmentColour[Results[n] > Results[n - 1]];
         canvas.LineTo(CheckedMul(static_cast<int32_t>(n - 1), step), PlotY(height, Results[n]));
     }
-    form.Image1->SetAccessibleDescription(ChartDescription(average));
-    form.Image1->Show();
-    form.Button2->Show();
-    form.Button2->SetFocus();
+    chart.SetAccessibleDescription(ChartDescription(average));
+    chart.Show();
+    close.Show();
+    close.SetFocus();
 }

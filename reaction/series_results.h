@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-class TReactionForm;
+class TButton;
+class TImage;
 
-// The average, then the chart of the five times.
-void ShowResults(TReactionForm& form);
+// The average, then the chart of the five times on `chart`, and the button
+// that closes it, focused.
+void ShowResults(TImage& chart, TButton& close);
 
 // Chart height of one tick. At 1 pixel the 713-pixel chart spans 0 to 713 ms,
 // where reaction times lie.

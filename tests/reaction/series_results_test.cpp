@@ -27,7 +27,7 @@ protected:
     void ShowSeries(const std::array<int32_t, 5>& times)
     {
         for (size_t n = 0; n < 5; ++n) Results[n + 1] = times[n];
-        ShowResults(*form);
+        ShowResults(*form->Image1, *form->Button2);
     }
     uint32_t Pixel(int x, int y) { return form->Image1->Canvas().Pixel(x, y); }
 };
