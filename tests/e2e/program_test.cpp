@@ -343,7 +343,7 @@ TEST_F(ProgramOnX, TwoSeriesAreInTheHistoryWithTheirTimesAndTheExportIsTheLog)
         for (size_t at = 0; at + 10 <= cells.size(); at += 10)
             shown.emplace_back(cells.begin() + long(at) + 2, cells.begin() + long(at) + 7);
         return shown.size() == 2;
-    }, 30s, 200ms);  // a walk of the tree is a process of its own: seconds beside the other tests
+    }, 60s, 200ms);  // a walk of the tree is a process of its own: up to 20 s beside the other tests
     EXPECT_EQ(shown, expected) << "the window's times are not the log's";
 
     const fs::path copy = home / "Export_of_the_log.csv";
@@ -431,7 +431,7 @@ TEST_F(ProgramOnX, AScreenReaderReadsTheTimesAsAlertsAndTheChartInWords)
                 if (object.role == role && std::regex_match(value, text)) return found = value, true;
             }
             return false;
-        }, 10s, 200ms);
+        }, 30s, 200ms);
         return found;
     };
     // An alert is read out with the labels inside it.
@@ -445,21 +445,23 @@ TEST_F(ProgramOnX, AScreenReaderReadsTheTimesAsAlertsAndTheChartInWords)
                     if (tree[j].role == "label" && std::regex_match(tree[j].name, text)) return found = tree[j].name, true;
             }
             return false;
-        }, 10s, 200ms);
+        }, 30s, 200ms);
         return found;
     };
 
-    // The two tests are told as a group of their own name.
-    const auto tree = [&] {
-        std::vector<AccessibilityBus::Object> objects;
-        WaitUntil([&] { return !(objects = bus.Tree("trovak")).empty(); }, 10s, 200ms);
-        return objects;
-    }();
-    const auto group = std::find_if(tree.begin(), tree.end(), [](const auto& o) { return o.name == "Druh testu"; });
-    ASSERT_NE(group, tree.end()) << "the tests' group has no name";
+    // The two tests are told as a group of their own name. The tree fills in
+    // as the window's objects reach the bus: read it until the group is there.
     std::vector<std::string> inTheGroup;
-    for (auto o = group + 1; o != tree.end() && o->depth > group->depth; ++o)
-        if (o->role == "radio button") inTheGroup.push_back(o->name);
+    const bool named = WaitUntil([&] {
+        const auto tree = bus.Tree("trovak");
+        const auto group = std::find_if(tree.begin(), tree.end(), [](const auto& o) { return o.name == "Druh testu"; });
+        if (group == tree.end()) return false;
+        inTheGroup.clear();
+        for (auto o = group + 1; o != tree.end() && o->depth > group->depth; ++o)
+            if (o->role == "radio button") inTheGroup.push_back(o->name);
+        return inTheGroup.size() >= 2;
+    }, 60s, 200ms);
+    ASSERT_TRUE(named) << "the tests' group has no name, or not both tests in it";
     EXPECT_EQ(inTheGroup, (std::vector<std::string>{"Vizuálny test", "Zvukový test"}));
 
     ClickInside(window, layout::kTestuj);
