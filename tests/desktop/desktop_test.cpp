@@ -19,7 +19,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <ranges>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -400,8 +399,10 @@ protected:
             << "the main window does not have the keyboard again";
         if (!WaitUntil([&] {
                 const auto now = TitleBar(content);
-                return now.size() == active.size() && std::ranges::none_of(std::views::iota(size_t{0}, now.size()),
-                    [&](size_t i) { return ShadesApart(now[i], active[i]); });
+                if (now.size() != active.size()) return false;
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (ShadesApart(now[i], active[i])) return false;
+                return true;
             }, kSlowDesktop, 20ms)) {
             Save("frame-not-active-again");
             ADD_FAILURE() << "the main window's frame is not drawn active again";
