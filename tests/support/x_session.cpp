@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/ctest_cores.h"
+
 using namespace std::chrono_literals;
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds every)
@@ -33,6 +35,8 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 XServer::XServer(const std::string& screen)
 {
+    // Every desktop test starts here: it and all it starts keep to its cores.
+    KeepToTheCoresCtestGave();
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
     process_ = std::make_unique<ChildProcess>(
