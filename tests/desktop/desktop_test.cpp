@@ -645,10 +645,16 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 4500ms - std::chrono::steady_clock::now());
         EXPECT_FALSE(WaitUntil([&] { return DarkPixels(content, layout::kLabel1) > 0; }, untilWellPast))
             << "a word after the false start";
-        // Drawn as they were before the click, once the window has repainted them.
-        EXPECT_TRUE(WaitUntil([&] { return DarkPixels(content, theTests) == looks.back(); }, kSlowDesktop, 50ms))
-            << "not the first trial again: the tests cannot be chosen (" << DarkPixels(content, theTests) << " dark pixels, "
-            << looks.back() << " before)";
+        // Drawn for choosing again, once the window has repainted them: hidden or
+        // greyed out they are not dark. Not pixel for pixel as before the click,
+        // which may have held the first test's focus frame where the window was
+        // already active (GNOME 48 through Xwayland on two cores: 322 dark
+        // pixels with it, 272 without); the keyboard is on "Testuj" now.
+        const bool again =
+            WaitUntil([&] { return DarkPixels(content, theTests) * 4 >= looks.back() * 3; }, kSlowDesktop, 50ms);
+        if (!again) Save("not-the-first-trial-again");
+        EXPECT_TRUE(again) << "not the first trial again: the tests cannot be chosen (" << DarkPixels(content, theTests)
+                           << " dark pixels, " << looks.back() << " before)";
     }
 };
 
