@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The trovak authors
 // SPDX-License-Identifier: MIT
 // Cores of a test's own. Where ctest ran it with resource groups of "cores"
-// (script/test: a spec with one id a core, one slot each), the calling thread
+// (script/test: a file naming each core as an id of one slot), the calling thread
 // and every process it starts from then on keep to the cores it was handed:
 // the k-th id is the k-th core this process may run on. Elsewhere nothing changes.
 #pragma once
