@@ -56,6 +56,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+double Ms(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 double Now()
 {
     timespec t{};
@@ -488,13 +490,13 @@ int RunSession(const SessionOptions& options)
         switch (point) {
         case TracePoint::TimerStarted:
             observed.timerStarted = now;
-            if (Form1) observed.ticksFrom = static_cast<double>(Form1->Timer1->StartedAt()) / 1e6;
+            if (Form1) observed.ticksFrom = Ms(Form1->Timer1->StartedAt().time_since_epoch());
             observed.cpuAtStart = ThreadCpu();
             if (qtTimer) qtTimer->Started();
             break;
         case TracePoint::TimerStopped:
             // A tone moves where they count from.
-            if (Form1) observed.ticksFrom = static_cast<double>(Form1->Timer1->StartedAt()) / 1e6;
+            if (Form1) observed.ticksFrom = Ms(Form1->Timer1->StartedAt().time_since_epoch());
             if (qtTimer) qtTimer->Stopped();
             observed.timerStopped = now;
             observed.cpuTiming = (ThreadCpu() - observed.cpuAtStart) / (now - observed.timerStarted) * 100.0;
@@ -507,11 +509,11 @@ int RunSession(const SessionOptions& options)
             observed.commitToPresented = observed.beyondTheWait = -1;
             observed.missedItsFrame = -1;
             const auto frame = LastStimulusFrame();
-            if (frame && frame->presented > 0 && frame->committed >= Form1->Timer1->StartedAt()) {
-                observed.commitToPresented = static_cast<double>(frame->presented - frame->committed) / 1e6;
-                observed.beyondTheWait = static_cast<double>(frame->beyondTheWait) / 1e6;
-                if (frame->aimedAt > 0)
-                    observed.missedItsFrame = std::abs(frame->presented - frame->aimedAt) > FrameGrid::kOnTheFrame ? 1 : 0;
+            if (frame && frame->presented > Instant{} && frame->committed >= Form1->Timer1->StartedAt()) {
+                observed.commitToPresented = Ms(frame->presented - frame->committed);
+                observed.beyondTheWait = Ms(frame->beyondTheWait);
+                if (frame->aimedAt > Instant{})
+                    observed.missedItsFrame = std::chrono::abs(frame->presented - frame->aimedAt) > FrameGrid::kOnTheFrame ? 1 : 0;
             }
             break;
         }

@@ -101,7 +101,7 @@ bool TForm1::KeepTrial(const CountedTrial& trial)
                        std::nullopt, WindowSystemName(), trial.visual ? "" : SoundOutputName()};
     if (trial.visual) {
         if (const auto presented = StimulusPresentedSince(Timer1->StartedAt()))
-            record.shownAfterMs = static_cast<double>(*presented - Timer1->StartedAt()) / 1e6;
+            record.shownAfterMs = std::chrono::duration<double, std::milli>(*presented - Timer1->StartedAt()).count();
     }
     return AppendTrial(record);
 }

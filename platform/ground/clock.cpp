@@ -15,25 +15,29 @@ std::function<ClockReading()>& Replacement()
 
 }  // namespace
 
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * kNanosecondsPerSecond + t.tv_nsec; }
+Duration FromTimespec(const timespec& t) { return std::chrono::seconds(t.tv_sec) + Duration(t.tv_nsec); }
 
-timespec ToTimespec(int64_t nanoseconds)
+timespec ToTimespec(Duration d)
 {
-    return {static_cast<time_t>(nanoseconds / kNanosecondsPerSecond), static_cast<long>(nanoseconds % kNanosecondsPerSecond)};
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(d);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((d - seconds).count())};
 }
 
-int64_t ReadClock(clockid_t clock)
+Duration ReadClock(clockid_t clock)
 {
     timespec t{};
-    return clock_gettime(clock, &t) == 0 ? Nanoseconds(t) : 0;
+    return clock_gettime(clock, &t) == 0 ? FromTimespec(t) : Duration::zero();
 }
 
 ClockReading ReadClocks()
 {
     if (Replacement()) return Replacement()();
-    return {ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_MONOTONIC_RAW), ReadClock(CLOCK_REALTIME)};
+    return {ReadMonotonicClock(), ReadClock(CLOCK_MONOTONIC_RAW), ReadClock(CLOCK_REALTIME)};
 }
 
-int64_t MonotonicNow() { return Replacement() ? Replacement()().monotonic : ReadClock(CLOCK_MONOTONIC); }
+MonotonicClock::time_point MonotonicClock::now()
+{
+    return Replacement() ? Replacement()().monotonic : ReadMonotonicClock();
+}
 
 void ReplaceClocks(std::function<ClockReading()> clocks) { Replacement() = std::move(clocks); }

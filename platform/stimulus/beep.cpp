@@ -20,9 +20,9 @@ namespace {
 constexpr pa_usec_t kRestAfterTone = 5 * PA_USEC_PER_SEC;
 constexpr pa_usec_t kRestAfterWake = 10 * PA_USEC_PER_SEC;
 
-std::function<void(int64_t)>& ToneListener()
+std::function<void(Instant)>& ToneListener()
 {
-    static std::function<void(int64_t)> listener;
+    static std::function<void(Instant)> listener;
     return listener;
 }
 }  // namespace
@@ -186,7 +186,7 @@ Beep::Server Beep::ConnectedTo() const
     return Server::None;
 }
 
-void Beep::Wake(int64_t tickPhase)
+void Beep::Wake(Duration tickPhase)
 {
     tickPhase_ = tickPhase;
     if (pipewire_) return pipewire_->Wake();
@@ -229,7 +229,7 @@ void Beep::Play()
     Connect();
 }
 
-void WhenToneLeaves(std::function<void(int64_t)> listener) { ToneListener() = std::move(listener); }
+void WhenToneLeaves(std::function<void(Instant)> listener) { ToneListener() = std::move(listener); }
 
 Beep& DefaultBeep()
 {

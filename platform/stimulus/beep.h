@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "ground/clock.h"
+
 class PipeWireOutput;
 
 class Beep {
@@ -33,7 +35,7 @@ public:
     // the sound server and the card can sleep; this gets it running again. On
     // PipeWire that tone's first sample leaves on a whole millisecond
     // `tickPhase` past CLOCK_MONOTONIC's, where the timer's ticks lie.
-    void Wake(int64_t tickPhase = 0);
+    void Wake(Duration tickPhase = {});
 
     enum class Server { None, PipeWire, PulseAudio };
     Server ConnectedTo() const;
@@ -43,11 +45,11 @@ private:
     std::unique_ptr<PipeWireOutput> pipewire_;
     std::unique_ptr<Stream> stream_;
     bool warned_ = false;
-    int64_t tickPhase_ = 0;
+    Duration tickPhase_{};
 };
 
-// Told, as each tone is asked for, when its first sample leaves for the device
-// (CLOCK_MONOTONIC, ns), where that is known: the moment a time counts from.
-void WhenToneLeaves(std::function<void(int64_t leavesAt)> listener);
+// Told, as each tone is asked for, when its first sample leaves for the
+// device, where that is known: the moment a time counts from.
+void WhenToneLeaves(std::function<void(Instant leavesAt)> listener);
 
 Beep& DefaultBeep();

@@ -9,10 +9,10 @@
 namespace {
 
 // 20 to 250 frames a second; anything else is no grid to aim at.
-constexpr int64_t kShortestPeriod = 4'000'000;
-constexpr int64_t kLongestPeriod = 50'000'000;
+constexpr Duration kShortestPeriod = std::chrono::milliseconds(4);
+constexpr Duration kLongestPeriod = std::chrono::milliseconds(50);
 
-bool Plausible(int64_t period) { return period >= kShortestPeriod && period <= kLongestPeriod; }
+bool Plausible(Duration period) { return period >= kShortestPeriod && period <= kLongestPeriod; }
 
 }  // namespace
 
@@ -22,11 +22,11 @@ void FrameGrid::Report(const FrameReport& r)
     // by: an idle compositor that rested starts its frames anew, and a period
     // not yet measured is only the refresh reported. It tells nothing of the
     // deadline. Before any grid nothing says so.
-    const bool known = anchor_ > 0 && Plausible(period_);
-    const bool aimed = r.aimedAt > 0 && (!known || OnTheGrid(r.aimedAt));
+    const bool known = anchor_ > Instant{} && Plausible(period_);
+    const bool aimed = r.aimedAt > Instant{} && (!known || OnTheGrid(r.aimedAt));
     // A commit not shown was replaced by the next before a frame took it: it
     // missed the frame it was meant for.
-    if (r.presented <= 0) {
+    if (r.presented <= Instant{}) {
         if (aimed) Missed(r.aimedAt - r.committed);
         return;
     }
@@ -34,13 +34,13 @@ void FrameGrid::Report(const FrameReport& r)
     // longer than the refresh it reports. Frames counted across a rest of the
     // compositor's are no period: it is taken only near the refresh. Without
     // a frame counter, two frames so near are taken for neighbours.
-    int64_t period = Plausible(period_) ? period_ : r.refresh;
-    if (anchor_ > 0 && r.presented > anchor_) {
+    Duration period = Plausible(period_) ? period_ : r.refresh;
+    if (anchor_ > Instant{} && r.presented > anchor_) {
         const bool counted = r.sequence > anchorSequence_ && anchorSequence_ > 0;
-        const int64_t measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
-        const int64_t expected = Plausible(r.refresh) ? r.refresh : period_;
+        const Duration measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
+        const Duration expected = Plausible(r.refresh) ? r.refresh : period_;
         // Averaged once measured: a nested compositor's frames follow unevenly.
-        if (Plausible(measured) && std::abs(measured - expected) <= expected / 4) {
+        if (Plausible(measured) && std::chrono::abs(measured - expected) <= expected / 4) {
             period = periodMeasured_ ? period_ + (measured - period_) / 4 : measured;
             periodMeasured_ = true;
         }
@@ -50,24 +50,24 @@ void FrameGrid::Report(const FrameReport& r)
         anchorSequence_ = r.sequence;
     }
     if (Plausible(period)) period_ = period;
-    if (!aimed || period_ <= 0) return;
+    if (!aimed || period_ <= Duration::zero()) return;
 
     // Near its aim it made that frame. Later it missed it, though an idle
     // compositor that it found resting starts a frame for it off the grid.
-    const int64_t aimedLead = r.aimedAt - r.committed;
-    const int64_t near = Near();
+    const Duration aimedLead = r.aimedAt - r.committed;
+    const Duration near = Near();
     if (r.presented < r.aimedAt - near) return;  // the grid was off
     if (r.presented - r.aimedAt <= near) {
         // The commit was in its frame that long before the presentation.
-        const int64_t lead = std::max<int64_t>(r.presented - r.committed, 0);
+        const Duration lead = std::max(r.presented - r.committed, Duration::zero());
         made_ = made_ ? std::min(*made_, lead) : lead;
-        if (missed_ >= *made_) missed_ = std::max<int64_t>(*made_ - kResolution, 0);
+        if (missed_ >= *made_) missed_ = std::max(*made_ - kResolution, Duration::zero());
     } else {
         Missed(aimedLead);
     }
 }
 
-void FrameGrid::Missed(int64_t lead)
+void FrameGrid::Missed(Duration lead)
 {
     missed_ = std::max(missed_, lead);
     // A compositor that got slower, or a wake-up that came late: what made
@@ -75,48 +75,48 @@ void FrameGrid::Missed(int64_t lead)
     if (made_ && *made_ <= missed_) made_.reset();
 }
 
-int64_t FrameGrid::Near() const { return std::min(kOnTheFrame, period_ / 3); }
+Duration FrameGrid::Near() const { return std::min(kOnTheFrame, period_ / 3); }
 
-bool FrameGrid::OnTheGrid(int64_t instant) const
+bool FrameGrid::OnTheGrid(Instant instant) const
 {
-    const int64_t phase = ((instant - anchor_) % period_ + period_) % period_;
+    const Duration phase = ((instant - anchor_) % period_ + period_) % period_;
     return std::min(phase, period_ - phase) <= Near();
 }
 
-bool FrameGrid::Known(int64_t now) const
+bool FrameGrid::Known(Instant now) const
 {
-    return Plausible(period_) && anchor_ > 0 && now - anchor_ <= kLifetime;
+    return Plausible(period_) && anchor_ > Instant{} && now - anchor_ <= kLifetime;
 }
 
-int64_t FrameGrid::FrameAfter(int64_t instant) const
+Instant FrameGrid::FrameAfter(Instant instant) const
 {
     if (instant <= anchor_) return anchor_;
-    const int64_t frames = (instant - anchor_ + period_ - 1) / period_;
+    const int64_t frames = (instant - anchor_ + period_ - Duration(1)) / period_;
     return anchor_ + frames * period_;
 }
 
-int64_t FrameGrid::Lead() const
+Duration FrameGrid::Lead() const
 {
     // How late most wake-ups come: a rare one far later, on a busy machine,
     // would hold every stimulus that much further ahead of its frame.
     auto recent = lateness_;
     std::nth_element(recent.begin(), recent.end() - 3, recent.end());
-    const int64_t late = std::min(*(recent.end() - 3), kLatenessHeld);
+    const Duration late = std::min(*(recent.end() - 3), kLatenessHeld);
     return (made_ ? *made_ : period_) + kMargin + late;
 }
 
-void FrameGrid::WokeLate(int64_t lateness)
+void FrameGrid::WokeLate(Duration lateness)
 {
-    lateness_[nextLateness_] = std::max<int64_t>(lateness, 0);
+    lateness_[nextLateness_] = std::max(lateness, Duration::zero());
     nextLateness_ = (nextLateness_ + 1) % lateness_.size();
 }
 
-int64_t FrameGrid::ProbeLead() const
+Duration FrameGrid::ProbeLead() const
 {
-    const int64_t made = made_ ? *made_ : period_;
+    const Duration made = made_ ? *made_ : period_;
     return Settled() ? made : (made + missed_) / 2;
 }
 
-void FrameGrid::Reconsider() { missed_ = std::max<int64_t>(missed_ - kReconsidered, 0); }
+void FrameGrid::Reconsider() { missed_ = std::max(missed_ - kReconsidered, Duration::zero()); }
 
 bool FrameGrid::Settled() const { return made_ && *made_ - missed_ <= kResolution; }

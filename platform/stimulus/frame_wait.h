@@ -5,31 +5,32 @@
 // stimulus is in that very frame instead of a random part of a frame later.
 #pragma once
 
-#include <cstdint>
 #include <functional>
+
+#include "ground/clock.h"
 
 #include "stimulus/frame_grid.h"
 #include "stimulus/tick_grid.h"
 
 // What the end of the wait needs of the compositor; tests give a simulated one.
 struct FrameCompositor {
-    std::function<int64_t()> now;  // CLOCK_MONOTONIC, ns
+    std::function<Instant()> now;
     // Sleeps until the instant, taking the compositor's reports meanwhile;
     // false where something ended the wait early, which then ends at once.
-    std::function<bool(int64_t)> sleepUntil;
+    std::function<bool(Instant)> sleepUntil;
     // Commits the stimulus's surface as it is (nothing seen changes), asking
-    // for a report; `aimedAt` the frame it is meant for, 0 none. False where it cannot.
-    std::function<bool(int64_t aimedAt)> commitUnchanged;
+    // for a report; `aimedAt` the frame it is meant for, Instant{} none. False where it cannot.
+    std::function<bool(Instant aimedAt)> commitUnchanged;
 };
 
 // How long before the end of the wait the compositor is woken: time for its
 // first report and for the commits that find its deadline; longer while no
 // lead is known to make a frame, as in the first wait of all.
-int64_t FrameWakeAhead(const FrameGrid& grid);
+Duration FrameWakeAhead(const FrameGrid& grid);
 
 struct FrameAim {
-    int64_t startAt = 0;  // a tick (tick_grid.h): the timer starts here, the stimulus is committed then
-    int64_t aimedAt = 0;  // the frame it is meant for; 0 where none is known
+    Instant startAt{};  // a tick (tick_grid.h): the timer starts here, the stimulus is committed then
+    Instant aimedAt{};  // the frame it is meant for; Instant{} where none is known
 };
 
 // Called FrameWakeAhead() before `end` (a tick of `ticks`). Returns at the
@@ -37,4 +38,4 @@ struct FrameAim {
 // most one period later; at `end` itself where no frame is known. Until
 // then it commits once a frame, which keeps an idle compositor drawing and
 // tells `grid` the deadline.
-FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, int64_t end, const TickGrid& ticks = {});
+FrameAim EndOnAFrame(FrameGrid& grid, const FrameCompositor& compositor, Instant end, const TickGrid& ticks = {});

@@ -19,27 +19,29 @@ struct Candidate {
     bool inTheWait;
 };
 
-Candidate At(int64_t instant, StampClock clock, const ClockReading& now, const KeyStampRules& rules)
+// `onClock` read on a clock that reads `clockNow` when CLOCK_MONOTONIC reads now.monotonic.
+Candidate At(Duration onClock, StampClock clock, Duration clockNow, const ClockReading& now, const KeyStampRules& rules)
 {
+    const Instant instant = now.monotonic + (onClock - clockNow);
     return Candidate{{instant, clock}, now.monotonic - instant <= rules.holdBack,
-                     rules.waitBegan > 0 && instant >= rules.waitBegan && instant < rules.timerStarted};
+                     rules.waitBegan > Instant{} && instant >= rules.waitBegan && instant < rules.timerStarted};
 }
 
 // The stamp read as the low 32 bits of a clock that reads `clockNow` now.
-std::optional<Candidate> OnMs(StampClock clock, int64_t clockNow, int64_t toMonotonic, uint32_t stampMs,
-                              const ClockReading& now, const KeyStampRules& rules)
+std::optional<Candidate> OnMs(StampClock clock, Duration clockNow, uint32_t stampMs, const ClockReading& now,
+                              const KeyStampRules& rules)
 {
-    const int64_t nowMs = clockNow / kNanosecondsPerMs;
-    const auto age = static_cast<uint32_t>(static_cast<uint32_t>(nowMs) - stampMs);
+    const auto nowMs = std::chrono::floor<std::chrono::milliseconds>(clockNow);
+    const auto age = static_cast<uint32_t>(static_cast<uint32_t>(nowMs.count()) - stampMs);
     if (age >= (uint32_t{1} << 31)) return std::nullopt;  // in the future
-    return At((nowMs - age) * kNanosecondsPerMs + rules.middle + toMonotonic, clock, now, rules);
+    return At(nowMs - std::chrono::milliseconds(age) + rules.middle, clock, clockNow, now, rules);
 }
 
-std::optional<Candidate> OnNs(StampClock clock, int64_t clockNow, int64_t toMonotonic, int64_t stampNs,
-                              const ClockReading& now, const KeyStampRules& rules)
+std::optional<Candidate> OnNs(StampClock clock, Duration clockNow, Duration stamp, const ClockReading& now,
+                              const KeyStampRules& rules)
 {
-    if (stampNs > clockNow) return std::nullopt;
-    return At(stampNs + toMonotonic, clock, now, rules);
+    if (stamp > clockNow) return std::nullopt;
+    return At(stamp, clock, clockNow, now, rules);
 }
 
 std::optional<KeyPress> Choose(const std::array<std::optional<Candidate>, 3>& clocks)
@@ -68,26 +70,26 @@ protected:
 
 std::optional<KeyPress> KeyPressInstant(uint32_t stampMs, const ClockReading& now, const KeyStampRules& rules)
 {
-    return Choose({OnMs(StampClock::Monotonic, now.monotonic, 0, stampMs, now, rules),
-                   OnMs(StampClock::Raw, now.raw, now.monotonic - now.raw, stampMs, now, rules),
-                   OnMs(StampClock::Realtime, now.realtime, now.monotonic - now.realtime, stampMs, now, rules)});
+    return Choose({OnMs(StampClock::Monotonic, now.monotonic.time_since_epoch(), stampMs, now, rules),
+                   OnMs(StampClock::Raw, now.raw, stampMs, now, rules),
+                   OnMs(StampClock::Realtime, now.realtime, stampMs, now, rules)});
 }
 
-std::optional<KeyPress> KeyPressInstantNs(int64_t stampNs, const ClockReading& now, const KeyStampRules& rules)
+std::optional<KeyPress> KeyPressInstantNs(Duration stampNs, const ClockReading& now, const KeyStampRules& rules)
 {
-    return Choose({OnNs(StampClock::Monotonic, now.monotonic, 0, stampNs, now, rules),
-                   OnNs(StampClock::Raw, now.raw, now.monotonic - now.raw, stampNs, now, rules),
-                   OnNs(StampClock::Realtime, now.realtime, now.monotonic - now.realtime, stampNs, now, rules)});
+    return Choose({OnNs(StampClock::Monotonic, now.monotonic.time_since_epoch(), stampNs, now, rules),
+                   OnNs(StampClock::Raw, now.raw, stampNs, now, rules),
+                   OnNs(StampClock::Realtime, now.realtime, stampNs, now, rules)});
 }
 
-int64_t StampMiddleOfThisWindowSystem()
+Duration StampMiddleOfThisWindowSystem()
 {
-    static const int64_t middle = [] {
-        if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return kNanosecondsPerMs / 2;
+    using std::chrono::microseconds;
+    static const Duration middle = [] {
+        if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return Duration(microseconds(500));
         timespec step{};
-        const bool coarse = clock_getres(CLOCK_MONOTONIC_COARSE, &step) == 0 && step.tv_sec == 0 &&
-                            step.tv_nsec <= kNanosecondsPerMs;
-        return coarse ? kNanosecondsPerMs : kNanosecondsPerMs / 2;
+        const bool coarse = clock_getres(CLOCK_MONOTONIC_COARSE, &step) == 0 && FromTimespec(step) <= microseconds(1000);
+        return Duration(coarse ? microseconds(1000) : microseconds(500));
     }();
     return middle;
 }
@@ -97,7 +99,7 @@ StampClock StampClockOfThisWindowSystem() { return learnt; }
 void LearnStampClock(uint32_t stampMs)
 {
     // Only a recent stamp tells its clock: an old one can fit another by chance.
-    const KeyStampRules rules{kKeyHoldBack, 0, 0, 0};
+    const KeyStampRules rules{kKeyHoldBack, {}, {}, {}};
     if (const auto press = KeyPressInstant(stampMs, ReadClocks(), rules)) learnt = press->clock;
 }
 

@@ -17,25 +17,25 @@
 // How long a key may be on its way to the program, through the compositor,
 // Xwayland and Qt's threads: timer events are held back this long, and a
 // stamp older than this is not trusted.
-inline constexpr int64_t kKeyHoldBack = 100 * kNanosecondsPerMs;
+inline constexpr Duration kKeyHoldBack = std::chrono::milliseconds(100);
 
 struct KeyStampRules {
     // A key may be this long on its way; an older stamp is taken for one on a
     // clock the program cannot read.
-    int64_t holdBack = 0;
-    // The wait before the stimulus and the timer's start (CLOCK_MONOTONIC, ns):
-    // a stamp between them is a key pressed during the wait, however old.
-    int64_t waitBegan = 0;
-    int64_t timerStarted = 0;
+    Duration holdBack{};
+    // The wait before the stimulus and the timer's start: a stamp between
+    // them is a key pressed during the wait, however old.
+    Instant waitBegan{};
+    Instant timerStarted{};
     // From the start of a millisecond stamp to the middle of where the press
     // lies: the best guess of the press, which the tick grid is laid on (tick_grid.h).
-    int64_t middle = kNanosecondsPerMs / 2;
+    Duration middle = std::chrono::microseconds(500);
 };
 
 enum class StampClock { Monotonic, Raw, Realtime };
 
 struct KeyPress {
-    int64_t instant = 0;  // on CLOCK_MONOTONIC, ns
+    Instant instant{};
     StampClock clock = StampClock::Monotonic;
     bool operator==(const KeyPress&) const = default;
 };
@@ -47,12 +47,12 @@ struct KeyPress {
 // has close to it.
 std::optional<KeyPress> KeyPressInstant(uint32_t stampMs, const ClockReading& now, const KeyStampRules& rules);
 // The same for a stamp to the nanosecond: the press itself.
-std::optional<KeyPress> KeyPressInstantNs(int64_t stampNs, const ClockReading& now, const KeyStampRules& rules);
+std::optional<KeyPress> KeyPressInstantNs(Duration stampNs, const ClockReading& now, const KeyStampRules& rules);
 
 // The middle of a stamp's millisecond for this window system: an X server
 // stamps with CLOCK_MONOTONIC_COARSE where its step is a millisecond or less,
 // which runs up to a step behind, so a press lies up to 2 ms after its stamp.
-int64_t StampMiddleOfThisWindowSystem();
+Duration StampMiddleOfThisWindowSystem();
 
 // The clock this window system's stamps were last found on; CLOCK_MONOTONIC
 // until a stamp shows another. Every recent stamp of a key or a pointer button

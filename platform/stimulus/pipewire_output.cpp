@@ -31,7 +31,7 @@ constexpr char kNodeLatency[] = "64/48000";
 
 // A cycle that begins this long after Play() still sees the tone asked for:
 // the graph's thread may run its part of a cycle a little after the cycle began.
-constexpr int64_t kCycleGuard = 250'000;
+constexpr Duration kCycleGuard = std::chrono::microseconds(250);
 
 // While no trial runs the stream rests, so that the server and the sound card
 // may sleep. Every stimulus comes after a wait of at least 3 s, and the wait
@@ -64,11 +64,12 @@ struct PipeWireOutput::Node {
     spa_hook streamListener{};
     std::vector<int16_t> tone;
     size_t position = 0;
-    std::optional<int64_t> pending;  // a tone asked for and not begun: when it leaves (0: at once)
+    std::optional<Instant> pending;  // a tone asked for and not begun: when it leaves (Instant{}: at once)
     std::atomic<bool> startTone{false};
-    std::atomic<int64_t> toneAt{0};
+    std::atomic<Instant> toneAt{Instant{}};
     // The graph's clock as its latest cycle told it (GraphClock).
-    std::atomic<int64_t> cycleBegan{0}, cyclePeriod{0}, cycleDelay{0};
+    std::atomic<Instant> cycleBegan{Instant{}};
+    std::atomic<Duration> cyclePeriod{Duration{}}, cycleDelay{Duration{}};
     std::atomic<bool> negotiated{false};
     std::atomic<bool> streaming{false};
     std::atomic<bool> resting{false};
@@ -99,20 +100,21 @@ struct PipeWireOutput::Node {
             pw_time time{};
             const bool timed = pw_stream_get_time_n(me->stream, &time, sizeof time) == 0 && time.rate.denom > 0 &&
                                time.now > 0;
-            int64_t leaves = 0;
+            Instant leaves{};
             if (timed) {
-                const int64_t period = int64_t{frames} * 1'000'000'000 / kBeepSampleRate;
-                const int64_t delay = period + (time.delay + static_cast<int64_t>(time.buffered)) * 1'000'000'000 *
-                                                   int64_t{time.rate.num} / int64_t{time.rate.denom};
-                leaves = time.now + delay;
-                me->cycleBegan = time.now;
+                constexpr Duration kSecond = std::chrono::seconds(1);
+                const Duration period = kSecond * frames / kBeepSampleRate;
+                const Duration delay = period + kSecond * (time.delay + static_cast<int64_t>(time.buffered)) *
+                                                    int64_t{time.rate.num} / int64_t{time.rate.denom};
+                leaves = Instant(Duration(time.now)) + delay;
+                me->cycleBegan = Instant(Duration(time.now));
                 me->cycleDelay = delay;
                 me->cyclePeriod = period;
             }
             if (me->startTone.exchange(false)) me->pending = me->toneAt.load();
             uint32_t first = frames;  // where a tone begins in this buffer; none: frames
             if (me->pending) {
-                const std::optional<uint32_t> at = *me->pending > 0 && timed
+                const std::optional<uint32_t> at = *me->pending > Instant{} && timed
                                                        ? SampleLeavingAt(*me->pending, leaves, frames, kBeepSampleRate)
                                                        : std::optional<uint32_t>(0);
                 if (at) {
@@ -256,13 +258,13 @@ bool PipeWireOutput::Ready() const
 
 bool PipeWireOutput::Connected() const { return node_->connected; }
 
-PipeWireOutput::Tone PipeWireOutput::Play(int64_t tickPhase)
+PipeWireOutput::Tone PipeWireOutput::Play(Duration tickPhase)
 {
     if (!Ready()) return {};
     const GraphClock clock{node_->cycleBegan, node_->cyclePeriod, node_->cycleDelay};
-    const std::optional<int64_t> leaves = ToneLeavesAt(clock, ReadClock(CLOCK_MONOTONIC), tickPhase, kCycleGuard);
+    const std::optional<Instant> leaves = ToneLeavesAt(clock, ReadMonotonicClock(), tickPhase, kCycleGuard);
     // The moment first: the graph takes it with the tone.
-    node_->toneAt = leaves.value_or(0);
+    node_->toneAt = leaves.value_or(Instant{});
     node_->startTone = true;
     pw_thread_loop_lock(node_->loop);
     node_->WakeLocked(kRestAfterToneSeconds);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "ground/clock.h"
+
 class PipeWireOutput {
 public:
     // Null where no PipeWire server answers.
@@ -26,13 +28,13 @@ public:
     bool Connected() const;
     struct Tone {
         bool played = false;  // false where it can't be heard
-        // When its first sample leaves for the device (CLOCK_MONOTONIC, ns): on
+        // When its first sample leaves for the device: on
         // a whole millisecond `tickPhase` past the clock's, a fixed whole number
         // of milliseconds after Play() began (tone_schedule.h). Nullopt where the
         // graph's clock is not known yet: it then starts at the next cycle.
-        std::optional<int64_t> leavesAt;
+        std::optional<Instant> leavesAt;
     };
-    Tone Play(int64_t tickPhase);
+    Tone Play(Duration tickPhase);
     // A tone may follow within seconds: the graph runs again.
     void Wake();
 

@@ -148,12 +148,12 @@ bool PreparedSubsurface::AnyReady()
     return false;
 }
 
-bool PreparedSubsurface::CommitAnyUnchanged(int64_t aimedAt)
+bool PreparedSubsurface::CommitAnyUnchanged(Instant aimedAt)
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     for (PreparedSubsurface* prepared : Prepared()) {
         if (!g || !prepared->ReadyToCommit()) continue;
-        prepared->AskForReport(MonotonicNow(), aimedAt, false);
+        prepared->AskForReport(MonotonicClock::now(), aimedAt, false);
         prepared->Commit(prepared->clear_);
         wl_display_flush(g->display);
         return true;
@@ -161,10 +161,10 @@ bool PreparedSubsurface::CommitAnyUnchanged(int64_t aimedAt)
     return false;
 }
 
-void PreparedSubsurface::AskForReport(int64_t committed, int64_t aimedAt, bool stimulus)
+void PreparedSubsurface::AskForReport(Instant committed, Instant aimedAt, bool stimulus)
 {
     AskWhenPresented(surface_, [committed, aimedAt, stimulus](std::optional<Presentation> p) {
-        FrameReport report{committed, aimedAt, 0, 0, 0};
+        FrameReport report{committed, aimedAt, {}, {}, 0};
         if (p) report = {committed, aimedAt, p->presented, p->refresh, p->sequence};
         ReportStimulusFrame(report, stimulus);
     });
@@ -174,7 +174,7 @@ void PreparedSubsurface::Present()
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !surface_) return;
-    const int64_t committing = MonotonicNow();
+    const Instant committing = MonotonicClock::now();
     AskForReport(committing, TakeStimulusAim(committing), true);
     Commit(buffer_);
     wl_display_flush(g->display);

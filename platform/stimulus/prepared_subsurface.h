@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "ground/clock.h"
 #include "stimulus/prepared_pixels.h"
 
 struct wl_buffer;
@@ -29,12 +30,12 @@ public:
     // Commits such a sub-surface as it is, asking for the compositor's report
     // on it (stimulus_frames.h), meant for the frame presented at `aimedAt`
     // (0: none). False where there is none.
-    static bool CommitAnyUnchanged(int64_t aimedAt);
+    static bool CommitAnyUnchanged(Instant aimedAt);
 
 private:
     bool ReadyToCommit() const;
     // Asks for the report on the commit about to be made at `committed`.
-    void AskForReport(int64_t committed, int64_t aimedAt, bool stimulus);
+    void AskForReport(Instant committed, Instant aimedAt, bool stimulus);
     static void OnParentCommitted(void* self, wl_callback* callback, uint32_t time);
     // Puts `buffer` on the sub-surface, whole; desynchronised, this commit alone shows it.
     void Commit(wl_buffer* buffer);

@@ -10,24 +10,25 @@
 namespace {
 
 FrameGrid grid;
-int64_t aim = 0;
-int64_t start = 0;  // when the wait that aimed at it ended
-int64_t beyond = 0;
+Instant aim{};
+Instant start{};  // when the wait that aimed at it ended
+Duration beyond{};
 std::optional<StimulusFrame> lastStimulus;
 bool endOnFrames = true;
 
 }  // namespace
 
-int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::function<bool(int64_t)>& sleepUntil,
-                           const std::function<bool(int64_t aimedAt)>& commitUnchanged)
+Instant EndTheWaitOnAFrame(Instant end, const TickGrid& ticks, const std::function<bool(Instant)>& sleepUntil,
+                           const std::function<bool(Instant aimedAt)>& commitUnchanged)
 {
-    aim = beyond = 0;
+    aim = {};
+    beyond = {};
     // KWin 6 reports its frames, but a commit aimed just ahead of one it
     // reported missed that frame in 9 of 10 trials: the word came 35 ms after
     // the timer's start, against 14 with the wait ending after its own length.
     const bool framesMislead = CompositorName() == "kwin";
     if (!endOnFrames || framesMislead || !commitUnchanged) return end;
-    const FrameCompositor compositor{MonotonicNow, sleepUntil, commitUnchanged};
+    const FrameCompositor compositor{MonotonicClock::now, sleepUntil, commitUnchanged};
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end, ticks);
     aim = ended.aimedAt;
@@ -36,13 +37,13 @@ int64_t EndTheWaitOnAFrame(int64_t end, const TickGrid& ticks, const std::functi
     return ended.startAt;
 }
 
-int64_t TakeStimulusAim(int64_t committing)
+Instant TakeStimulusAim(Instant committing)
 {
-    const int64_t taken = aim;
+    const Instant taken = aim;
     // The timer's start and the word's request come between the wait's end and
     // the commit: the lead must hold them too.
-    if (taken > 0) grid.WokeLate(committing - start);
-    aim = 0;
+    if (taken > Instant{}) grid.WokeLate(committing - start);
+    aim = {};
     return taken;
 }
 
@@ -58,10 +59,10 @@ std::optional<StimulusFrame> LastStimulusFrame()
     return lastStimulus;
 }
 
-std::optional<int64_t> StimulusPresentedSince(int64_t since)
+std::optional<Instant> StimulusPresentedSince(Instant since)
 {
     const auto frame = LastStimulusFrame();
-    if (!frame || frame->committed < since || frame->presented <= 0) return std::nullopt;
+    if (!frame || frame->committed < since || frame->presented <= Instant{}) return std::nullopt;
     return frame->presented;
 }
 

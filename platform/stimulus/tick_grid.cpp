@@ -5,29 +5,31 @@
 
 namespace {
 
-int64_t Modulo(int64_t value, int64_t by) { return ((value % by) + by) % by; }
+constexpr Duration kTick = std::chrono::milliseconds(1);
+
+Duration Modulo(Duration value, Duration by) { return ((value % by) + by) % by; }
 
 }  // namespace
 
-int64_t TickGrid::AtOrBefore(int64_t instant) const
+Instant TickGrid::AtOrBefore(Instant instant) const
 {
-    return instant - Modulo(instant - phase, kNanosecondsPerMs);
+    return instant - Modulo(instant.time_since_epoch() - phase, kTick);
 }
 
-int64_t TickGrid::AtOrAfter(int64_t instant) const
+Instant TickGrid::AtOrAfter(Instant instant) const
 {
-    const int64_t before = AtOrBefore(instant);
-    return before == instant ? instant : before + kNanosecondsPerMs;
+    const Instant before = AtOrBefore(instant);
+    return before == instant ? instant : before + kTick;
 }
 
-TickGrid TickGridOf(StampClock clock, const ClockReading& now, int64_t middle)
+TickGrid TickGridOf(StampClock clock, const ClockReading& now, Duration middle)
 {
     // The stamp clock reads `ahead` more than CLOCK_MONOTONIC; its whole
     // milliseconds lie at -ahead on CLOCK_MONOTONIC's.
-    int64_t ahead = 0;
-    if (clock == StampClock::Raw) ahead = now.raw - now.monotonic;
-    if (clock == StampClock::Realtime) ahead = now.realtime - now.monotonic;
-    return TickGrid{Modulo(middle - ahead, kNanosecondsPerMs)};
+    Duration ahead{};
+    if (clock == StampClock::Raw) ahead = now.raw - now.monotonic.time_since_epoch();
+    if (clock == StampClock::Realtime) ahead = now.realtime - now.monotonic.time_since_epoch();
+    return TickGrid{Modulo(middle - ahead, kTick)};
 }
 
 TickGrid StampTickGrid()

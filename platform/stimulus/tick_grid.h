@@ -8,24 +8,22 @@
 // instead of losing that part of a millisecond every time.
 #pragma once
 
-#include <cstdint>
-
 #include "ground/clock.h"
 #include "stimulus/key_time.h"
 
 struct TickGrid {
-    int64_t phase = 0;  // past CLOCK_MONOTONIC's whole milliseconds, [0, 1 ms)
+    Duration phase{};  // past CLOCK_MONOTONIC's whole milliseconds, [0, 1 ms)
 
-    int64_t AtOrBefore(int64_t instant) const;
-    int64_t AtOrAfter(int64_t instant) const;
+    Instant AtOrBefore(Instant instant) const;
+    Instant AtOrAfter(Instant instant) const;
 };
 
 // The grid for stamps on `clock`, its whole milliseconds `middle` from the press,
 // with the clocks read at one moment.
-TickGrid TickGridOf(StampClock clock, const ClockReading& now, int64_t middle);
+TickGrid TickGridOf(StampClock clock, const ClockReading& now, Duration middle);
 
 // This window system's: its stamps' clock and middle, the clocks read now.
 TickGrid StampTickGrid();
 
 // From a key's press to the instant its ticks are counted up to.
-inline constexpr int64_t kRoundToTheNearestTick = kNanosecondsPerMs / 2;
+inline constexpr Duration kRoundToTheNearestTick = std::chrono::microseconds(500);

@@ -52,7 +52,7 @@ TTimer::TTimer(TForm&)
 {
     AllTimers().push_back(this);
     // The tone is the stimulus: a timer just started counts from its first sample.
-    static const bool listening = (WhenToneLeaves([](int64_t leavesAt) {
+    static const bool listening = (WhenToneLeaves([](Instant leavesAt) {
         for (TTimer* timer : AllTimers()) timer->CountFrom(leavesAt);
     }), true);
     (void)listening;
@@ -83,7 +83,7 @@ void TTimer::SetEnabled(bool enabled)
 void TTimer::Arm()
 {
     // The tick just passed: the wait ended on it.
-    start_ = StampTickGrid().AtOrBefore(MonotonicNow());
+    start_ = StampTickGrid().AtOrBefore(MonotonicClock::now());
     delivered_ = 0;
     if (manualTimers) return;
     if (fd_ < 0) {
@@ -98,7 +98,7 @@ void TTimer::Arm()
         });
     }
     if (interval_ == 0) return Disarm();  // an interval of 0 never fires
-    const int64_t period = int64_t{interval_} * kNanosecondsPerMs;
+    const Duration period = std::chrono::milliseconds(interval_);
     const itimerspec schedule{ToTimespec(period), ToTimespec(start_ + period)};
     // Setting the timer also clears any count not yet read.
     if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) RaiseTimerError("start");
@@ -111,20 +111,20 @@ void TTimer::Disarm()
     timerfd_settime(fd_, 0, &stop, nullptr);
 }
 
-uint64_t TTimer::DueBy(int64_t instant) const
+uint64_t TTimer::DueBy(Instant instant) const
 {
     if (!enabled_ || interval_ == 0 || instant < start_) return 0;
-    return static_cast<uint64_t>((instant - start_) / (int64_t{interval_} * kNanosecondsPerMs));
+    return static_cast<uint64_t>((instant - start_) / std::chrono::milliseconds(interval_));
 }
 
-void TTimer::CountFrom(int64_t instant)
+void TTimer::CountFrom(Instant instant)
 {
     if (enabled_ && delivered_ == 0 && instant >= start_ && instant - start_ < kKeyHoldBack) start_ = instant;
 }
 
-void TTimer::DeliverHeldExpirations() { DeliverUpTo(DueBy(MonotonicNow() - kKeyHoldBack)); }
+void TTimer::DeliverHeldExpirations() { DeliverUpTo(DueBy(MonotonicClock::now() - kKeyHoldBack)); }
 
-void TTimer::DeliverDueExpirations() { DeliverUpTo(DueBy(MonotonicNow())); }
+void TTimer::DeliverDueExpirations() { DeliverUpTo(DueBy(MonotonicClock::now())); }
 
 void TTimer::DeliverBeforeKey(std::optional<uint32_t> stampMs)
 {
@@ -134,7 +134,7 @@ void TTimer::DeliverBeforeKey(std::optional<uint32_t> stampMs)
     const KeyStampRules rules{kKeyHoldBack, LastWaitBegan(), start_, StampMiddleOfThisWindowSystem()};
     std::optional<KeyPress> pressed;
     if (stampMs) {
-        const std::optional<int64_t> exact = WaylandKeyStampNs(*stampMs);
+        const std::optional<Duration> exact = WaylandKeyStampNs(*stampMs);
         pressed = exact ? KeyPressInstantNs(*exact, now, rules) : KeyPressInstant(*stampMs, now, rules);
     }
     DeliverUpTo(DueBy(pressed ? pressed->instant + kRoundToTheNearestTick : now.monotonic));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "ground/clock.h"
+
 class QSocketNotifier;
 class TForm;
 
@@ -40,12 +42,12 @@ public:
     // those held back among them. Raises when the kernel timer cannot be created or armed.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
-    // The tick its ticks count from (CLOCK_MONOTONIC, ns): when it was last
+    // The tick its ticks count from: when it was last
     // enabled, or where a tone asked for just then leaves for the device.
-    int64_t StartedAt() const { return start_; }
+    Instant StartedAt() const { return start_; }
     // Its ticks count from `instant` instead, a tick of its grid a little after
     // its start, where none has been delivered yet.
-    void CountFrom(int64_t instant);
+    void CountFrom(Instant instant);
     // Whether the key being handled was pressed before the timer was enabled:
     // by the window system's stamp on it, or, where that says nothing, handled
     // before any of its events.
@@ -67,14 +69,14 @@ private:
     void Arm();
     void Disarm();
     // Events due by `instant`, counted from the start.
-    uint64_t DueBy(int64_t instant) const;
+    uint64_t DueBy(Instant instant) const;
     void DeliverUpTo(uint64_t due);
 
     uint32_t interval_ = 1000;
     bool enabled_ = false;
     bool delivering_ = false;
     bool keyBeforeStart_ = false;
-    int64_t start_ = 0;
+    Instant start_{};
     uint64_t delivered_ = 0;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -5,28 +5,31 @@
 
 namespace {
 
-constexpr int64_t kMs = 1'000'000;
+using std::chrono::milliseconds;
+constexpr Duration kMs = milliseconds(1);
 
-int64_t Modulo(int64_t value, int64_t by) { return ((value % by) + by) % by; }
+Duration Modulo(Duration value, Duration by) { return ((value % by) + by) % by; }
 
 }  // namespace
 
-std::optional<int64_t> ToneLeavesAt(const GraphClock& clock, int64_t asked, int64_t tickPhase, int64_t guard)
+std::optional<Instant> ToneLeavesAt(const GraphClock& clock, Instant asked, Duration tickPhase, Duration guard)
 {
-    if (clock.period <= 0 || clock.cycleBegan <= 0 || asked - clock.cycleBegan > 100 * kMs) return std::nullopt;
+    if (clock.period <= Duration::zero() || clock.cycleBegan <= Instant{} || asked - clock.cycleBegan > milliseconds(100))
+        return std::nullopt;
     // The cycle that has to write it begins at most a period after asked + guard.
-    const int64_t reach = guard + clock.period + clock.delay;
-    const int64_t tick = asked - Modulo(asked - tickPhase, kMs);
-    int64_t at = tick + (kToneAskedWithin + reach + kMs - 1) / kMs * kMs;
+    const Duration reach = guard + clock.period + clock.delay;
+    const Instant tick = asked - Modulo(asked.time_since_epoch() - tickPhase, kMs);
+    Instant at = tick + std::chrono::ceil<milliseconds>(kToneAskedWithin + reach);
     while (at < asked + reach) at += kMs;
     return at;
 }
 
-std::optional<uint32_t> SampleLeavingAt(int64_t at, int64_t bufferLeaves, uint32_t frames, uint32_t rate)
+std::optional<uint32_t> SampleLeavingAt(Instant at, Instant bufferLeaves, uint32_t frames, uint32_t rate)
 {
     if (at <= bufferLeaves) return 0;
     // Rounded up: the tone never leaves before its moment.
-    const int64_t index = ((at - bufferLeaves) * int64_t{rate} + 1'000'000'000 - 1) / 1'000'000'000;
+    constexpr int64_t kPerSecond = Duration(std::chrono::seconds(1)).count();
+    const int64_t index = ((at - bufferLeaves).count() * int64_t{rate} + kPerSecond - 1) / kPerSecond;
     if (index >= int64_t{frames}) return std::nullopt;
     return static_cast<uint32_t>(index);
 }

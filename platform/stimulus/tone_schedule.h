@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <optional>
 
-// A sound graph's clock, as its latest cycle told it (CLOCK_MONOTONIC, ns).
+#include "ground/clock.h"
+
+// A sound graph's clock, as its latest cycle told it.
 struct GraphClock {
-    int64_t cycleBegan = 0;  // the latest cycle's start
-    int64_t period = 0;      // from one cycle to the next
-    int64_t delay = 0;       // from a cycle's start until the first sample written in it leaves
+    Instant cycleBegan{};  // the latest cycle's start
+    Duration period{};     // from one cycle to the next
+    Duration delay{};      // from a cycle's start until the first sample written in it leaves
 };
 
 // A tone is asked for within this long of the tick the timer started on.
-inline constexpr int64_t kToneAskedWithin = 500'000;
+inline constexpr Duration kToneAskedWithin = std::chrono::microseconds(500);
 
 // The moment a tone asked for at `asked` leaves: a whole number of
 // milliseconds after the tick `asked` falls in (a tick lies on each whole
@@ -25,9 +27,9 @@ inline constexpr int64_t kToneAskedWithin = 500'000;
 // to write it begins `guard` after `asked` or later. Later still only where it
 // was asked for more than kToneAskedWithin after that tick. Nullopt where the
 // clock is not running: no cycle in the last 100 ms.
-std::optional<int64_t> ToneLeavesAt(const GraphClock& clock, int64_t asked, int64_t tickPhase, int64_t guard);
+std::optional<Instant> ToneLeavesAt(const GraphClock& clock, Instant asked, Duration tickPhase, Duration guard);
 
 // The sample of a cycle's buffer that leaves at `at`, where the buffer's
 // first leaves at `bufferLeaves`: 0 where `at` is past, nullopt where it lies
 // beyond this buffer's `frames`.
-std::optional<uint32_t> SampleLeavingAt(int64_t at, int64_t bufferLeaves, uint32_t frames, uint32_t rate);
+std::optional<uint32_t> SampleLeavingAt(Instant at, Instant bufferLeaves, uint32_t frames, uint32_t rate);

@@ -27,7 +27,7 @@ std::function<void(uint32_t)>& SleepReplacement()
     return replacement;
 }
 
-int64_t waitBegan = 0;
+Instant waitBegan{};
 bool cutShort = false;
 
 // The response keys are watched for as long as a wait lasts.
@@ -67,7 +67,7 @@ std::vector<WaitStep> BeforeTheStimulus(uint32_t milliseconds)
 // An absolute deadline keeps the wait exact across signal interruptions. On
 // Wayland the compositor's pings are answered meanwhile. False where a fresh
 // press of Space or Enter ended it, and the wait with it.
-bool SleepUntil(int64_t deadline)
+bool SleepUntil(Instant deadline)
 {
     if (cutShort) return false;
     if (SleepAnsweringTheCompositor(deadline, WaylandResponseKeyPressed)) cutShort = WaylandResponseKeyPressed();
@@ -84,30 +84,30 @@ bool SleepUntil(int64_t deadline)
 
 void Sleep(uint32_t milliseconds)
 {
-    waitBegan = MonotonicNow();
+    waitBegan = MonotonicClock::now();
     cutShort = false;
     if (SleepReplacement()) return SleepReplacement()(milliseconds);
     // From the first wait on, where the compositor stamps keys to the nanosecond.
     HearWaylandKeyStamps();
     const ResponseKeyWatch watch;
     for (const WaitStep& step : BeforeTheStimulus(milliseconds)) {
-        if (!SleepUntil(waitBegan + int64_t{step.at} * kNanosecondsPerMs)) return;
+        if (!SleepUntil(waitBegan + std::chrono::milliseconds(step.at))) return;
         step.run();
     }
     // Onto the next tick of the timer that starts then (tick_grid.h): a time
     // then counts from the stimulus itself.
     const TickGrid ticks = StampTickGrid();
-    const int64_t onATick = ticks.AtOrAfter(waitBegan + int64_t{milliseconds} * kNanosecondsPerMs);
+    const Instant onATick = ticks.AtOrAfter(waitBegan + std::chrono::milliseconds(milliseconds));
     // On a compositor that reports its frames, on to just ahead of a frame's deadline.
-    std::function<bool(int64_t)> commitUnchanged;
+    std::function<bool(Instant)> commitUnchanged;
     if (PreparedSubsurface::AnyReady()) commitUnchanged = PreparedSubsurface::CommitAnyUnchanged;
-    const int64_t endsAt = EndTheWaitOnAFrame(onATick, ticks, SleepUntil, commitUnchanged);
+    const Instant endsAt = EndTheWaitOnAFrame(onATick, ticks, SleepUntil, commitUnchanged);
     if (!cutShort) SleepUntil(endsAt);
 }
 
 bool KeyCutTheWaitShort() { return cutShort; }
 
-int64_t LastWaitBegan() { return waitBegan; }
+Instant LastWaitBegan() { return waitBegan; }
 
 void ReplaceSleep(std::function<void(uint32_t)> replacement) { SleepReplacement() = std::move(replacement); }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ground/clock.h"
+
 // Blocks the calling thread. Nothing is painted or handled meanwhile; input
 // stays queued until the caller returns to the event loop. The wait ends on a
 // tick of the timer's grid (tick_grid.h), at most a millisecond after
@@ -20,9 +22,9 @@ void Sleep(uint32_t milliseconds);
 // Whether Space or Enter, pressed afresh (no held key's repeat), ended the last wait early.
 bool KeyCutTheWaitShort();
 
-// When the last wait began (CLOCK_MONOTONIC, ns); 0 before the first. A key
+// When the last wait began; Instant{} before the first. A key
 // stamped between it and the timer's start was pressed during the wait.
-int64_t LastWaitBegan();
+Instant LastWaitBegan();
 
 // Tests record the wait instead of waiting; an empty function restores the real one.
 void ReplaceSleep(std::function<void(uint32_t)> replacement);

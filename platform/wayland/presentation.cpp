@@ -26,12 +26,12 @@ std::set<Awaited*>& Pending()
 }
 
 // The compositor's clock, read beside ours.
-int64_t OnTheMonotonicClock(int64_t instant, uint32_t clock)
+Instant OnTheMonotonicClock(Duration onTheirs, uint32_t clock)
 {
-    if (clock == CLOCK_MONOTONIC) return instant;
-    const int64_t theirs = ReadClock(static_cast<clockid_t>(clock));
-    if (theirs == 0) return 0;
-    return instant + ReadClock(CLOCK_MONOTONIC) - theirs;
+    if (clock == CLOCK_MONOTONIC) return Instant(onTheirs);
+    const Duration theirs = ReadClock(static_cast<clockid_t>(clock));
+    if (theirs == Duration::zero()) return {};
+    return ReadMonotonicClock() + (onTheirs - theirs);
 }
 
 void Finish(Awaited* awaited, std::optional<Presentation> report)
@@ -51,8 +51,9 @@ void OnPresented(void* data, struct wp_presentation_feedback*, uint32_t secondsH
     const WaylandGlobals* g = LayerWaylandGlobals();
     const auto seconds = static_cast<int64_t>((uint64_t{secondsHigh} << 32) | secondsLow);
     Presentation report;
-    report.presented = OnTheMonotonicClock(seconds * 1'000'000'000 + nanoseconds, g ? g->presentationClock : CLOCK_MONOTONIC);
-    report.refresh = refresh;
+    report.presented = OnTheMonotonicClock(std::chrono::seconds(seconds) + Duration(nanoseconds),
+                                           g ? g->presentationClock : CLOCK_MONOTONIC);
+    report.refresh = Duration(refresh);
     report.sequence = (uint64_t{sequenceHigh} << 32) | sequenceLow;
     Finish(static_cast<Awaited*>(data), report);
 }
@@ -67,7 +68,6 @@ bool AskWhenPresented(wl_surface* surface, std::function<void(std::optional<Pres
 {
     const WaylandGlobals* g = LayerWaylandGlobals();
     if (!g || !g->presentation || !surface) return false;
-    // The scanner names the request as its type: the type needs its "struct".
     // The scanner names the request as its type: the type takes its "struct".
     struct wp_presentation_feedback* feedback = wp_presentation_feedback(g->presentation, surface);
     if (!feedback) return false;

@@ -7,11 +7,13 @@
 #include <functional>
 #include <optional>
 
+#include "ground/clock.h"
+
 struct wl_surface;
 
 struct Presentation {
-    int64_t presented = 0;  // CLOCK_MONOTONIC, ns
-    int64_t refresh = 0;    // ns; 0: the compositor does not say
+    Instant presented{};  // Instant{}: on a clock the program cannot read
+    Duration refresh{};   // zero: the compositor does not say
     uint64_t sequence = 0;  // the output's frame counter; 0: none
 };
 

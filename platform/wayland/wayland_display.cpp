@@ -119,7 +119,7 @@ void LetQtsPreparedReadEnd()
     wl_proxy_wrapper_destroy(wrapper);
     static const wl_callback_listener listener{[](void* done, wl_callback*, uint32_t) { *static_cast<bool*>(done) = true; }};
     wl_callback_add_listener(sync, &listener, &answered);
-    const int64_t deadline = ReadClock(CLOCK_MONOTONIC) + 1'000'000'000;
+    const Instant deadline = ReadMonotonicClock() + std::chrono::seconds(1);
     const int fd = wl_display_get_fd(display);
     while (!answered && wl_display_get_error(display) == 0) {
         if (wl_display_prepare_read_queue(display, queue) != 0) {
@@ -127,15 +127,16 @@ void LetQtsPreparedReadEnd()
             continue;
         }
         wl_display_flush(display);
-        const int64_t left = deadline - ReadClock(CLOCK_MONOTONIC);
+        const Duration left = deadline - ReadMonotonicClock();
         pollfd readable{fd, POLLIN, 0};
-        const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left / 1'000'000) + 1) : 0;
+        const int ready =
+            left > Duration::zero() ? poll(&readable, 1, static_cast<int>(std::chrono::floor<std::chrono::milliseconds>(left).count()) + 1) : 0;
         if (ready > 0 && (readable.revents & POLLIN)) {
             if (wl_display_read_events(display) < 0) break;
         } else {
             wl_display_cancel_read(display);
             // Hung up, or the time is up.
-            if (ready != 0 || ReadClock(CLOCK_MONOTONIC) >= deadline) break;
+            if (ready != 0 || ReadMonotonicClock() >= deadline) break;
         }
         if (wl_display_dispatch_queue_pending(display, queue) < 0) break;
     }
@@ -208,7 +209,7 @@ void WhenLayerUnbinds(void (*forget)())
     if (std::ranges::find(UnbindHooks(), forget) == UnbindHooks().end()) UnbindHooks().push_back(forget);
 }
 
-bool SleepAnsweringTheCompositor(int64_t deadline, bool (*endsEarly)())
+bool SleepAnsweringTheCompositor(Instant deadline, bool (*endsEarly)())
 {
     const auto ended = [endsEarly] { return endsEarly && endsEarly(); };
     wl_display* display = QtsDisplay();
@@ -216,8 +217,8 @@ bool SleepAnsweringTheCompositor(int64_t deadline, bool (*endsEarly)())
     const int fd = wl_display_get_fd(display);
     bool broken = false;
     for (;;) {
-        const int64_t left = deadline - ReadClock(CLOCK_MONOTONIC);
-        if (left <= 0) return true;
+        const Duration left = deadline - ReadMonotonicClock();
+        if (left <= Duration::zero()) return true;
         const timespec until = ToTimespec(left);
         if (broken) {
             // Qt sees the broken connection itself once its loop runs: until then only the wait goes on.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ground/clock.h"
+
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
@@ -68,7 +70,7 @@ void RoundTripWithCompositor();
 // own handlers run meanwhile too, and the sleep ends at once where `endsEarly`
 // then says so (a fresh press of Space or Enter, wayland_key_watch.h). False
 // off Wayland, having done nothing.
-bool SleepAnsweringTheCompositor(int64_t deadline, bool (*endsEarly)() = nullptr);
+bool SleepAnsweringTheCompositor(Instant deadline, bool (*endsEarly)() = nullptr);
 
 // `forget` lets go of what it made on the layer's globals: it is called before
 // they go, with Qt's connection. Once however often it is asked.

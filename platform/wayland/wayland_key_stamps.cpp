@@ -15,13 +15,13 @@ namespace {
 
 struct Press {
     uint32_t ms = 0;
-    int64_t ns = -1;
+    std::optional<Duration> ns;
 };
 
 struct Stamps {
     wl_keyboard* keyboard = nullptr;
     zwp_input_timestamps_v1* timestamps = nullptr;
-    std::optional<int64_t> next;  // for the next event that carries a stamp
+    std::optional<Duration> next;  // for the next event that carries a stamp
     std::array<Press, 8> presses{};
     size_t latest = 0;
 };
@@ -31,7 +31,7 @@ Stamps stamps;
 void OnTimestamp(void*, zwp_input_timestamps_v1*, uint32_t secHi, uint32_t secLo, uint32_t nsec)
 {
     const auto seconds = static_cast<int64_t>((uint64_t{secHi} << 32) | secLo);
-    stamps.next = seconds * 1'000'000'000 + nsec;
+    stamps.next = std::chrono::seconds(seconds) + Duration(nsec);
 }
 
 const zwp_input_timestamps_v1_listener kTimestampsListener{OnTimestamp};
@@ -42,12 +42,14 @@ void OnLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t time, uint32_t, uint32_t state)
 {
-    const std::optional<int64_t> ns = stamps.next;
+    const std::optional<Duration> ns = stamps.next;
     stamps.next.reset();
     // Only a nanosecond stamp whose millisecond is the key's own belongs to it.
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !ns || static_cast<uint32_t>(*ns / 1'000'000) != time) return;
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !ns ||
+        static_cast<uint32_t>(std::chrono::floor<std::chrono::milliseconds>(*ns).count()) != time)
+        return;
     stamps.latest = (stamps.latest + 1) % stamps.presses.size();
-    stamps.presses[stamps.latest] = Press{time, *ns};
+    stamps.presses[stamps.latest] = Press{time, ns};
 }
 
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
@@ -86,13 +88,13 @@ void StopHearingWaylandKeyStamps()
     stamps = {};
 }
 
-std::optional<int64_t> WaylandKeyStampNs(uint32_t stampMs)
+std::optional<Duration> WaylandKeyStampNs(uint32_t stampMs)
 {
     if (!stamps.keyboard) return std::nullopt;
     DispatchLayerEvents();
     for (size_t back = 0; back < stamps.presses.size(); ++back) {
         const Press& press = stamps.presses[(stamps.latest + stamps.presses.size() - back) % stamps.presses.size()];
-        if (press.ns >= 0 && press.ms == stampMs) return press.ns;
+        if (press.ns && press.ms == stampMs) return press.ns;
     }
     return std::nullopt;
 }

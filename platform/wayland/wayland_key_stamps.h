@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ground/clock.h"
+
 // Begins hearing them; false off Wayland or where the compositor offers none.
 // Kept from then on: the compositor then sends each key to one keyboard more.
 bool HearWaylandKeyStamps();
@@ -16,4 +18,4 @@ void StopHearingWaylandKeyStamps();
 // The stamp to the nanosecond, on the clock of the millisecond stamps, of the
 // latest press stamped `stampMs`, as far as the layer's events go once
 // dispatched now; nullopt where none came.
-std::optional<int64_t> WaylandKeyStampNs(uint32_t stampMs);
+std::optional<Duration> WaylandKeyStampNs(uint32_t stampMs);

@@ -175,7 +175,7 @@ void StopWatchingXKeyboard()
     xcb_flush(watch->connection);
 }
 
-bool SleepWatchingXKeyboard(int64_t deadline)
+bool SleepWatchingXKeyboard(Instant deadline)
 {
     if (!watch || !watch->watching) return false;
     Watch& w = *watch;

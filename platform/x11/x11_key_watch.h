@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ground/clock.h"
+
 // Begins telling fresh presses on the program's shown windows: a key held down
 // now, and its auto-repeats, are not fresh. False off X11, or where no
 // connection can be made; nothing is watched then.
@@ -16,7 +18,7 @@ void StopWatchingXKeyboard();
 // Blocks until `deadline` (CLOCK_MONOTONIC, ns), or until a fresh press of
 // Space or Enter comes while watching. False where there is no watch, having
 // done nothing.
-bool SleepWatchingXKeyboard(int64_t deadline);
+bool SleepWatchingXKeyboard(Instant deadline);
 
 // Whether a fresh press of Space or Enter came since the watch began.
 bool XResponseKeyPressed();

@@ -29,11 +29,18 @@ protected:
     // The same, stamped by the window system as pressed at `ms` on CLOCK_MONOTONIC.
     void PressStamped(uint16_t key, int64_t ms) { form->DoKeyDown(key, 0, static_cast<uint32_t>(ms)); }
     // The test's clocks at `ms` milliseconds.
-    void At(int64_t ms) { recorders.clock = {ms * kNanosecondsPerMs, ms * kNanosecondsPerMs, ms * kNanosecondsPerMs}; }
+    void At(int64_t ms)
+    {
+        const Duration at = std::chrono::milliseconds(ms);
+        recorders.clock = {Instant(at), at, at};
+    }
     void Tick(uint64_t events) { form->Timer1->DeliverExpirations(events); }
 
     // The same, stamped as pressed now on the test's clock.
-    void PressNow(uint16_t key) { PressStamped(key, recorders.clock.monotonic / kNanosecondsPerMs); }
+    void PressNow(uint16_t key)
+    {
+        PressStamped(key, std::chrono::floor<std::chrono::milliseconds>(recorders.clock.monotonic.time_since_epoch()).count());
+    }
 
     // "Testuj", `ticks` timer events, then the response key, pressed after the timer started.
     void Trial(uint64_t ticks, uint16_t key = VK_SPACE)

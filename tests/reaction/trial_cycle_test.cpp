@@ -224,7 +224,7 @@ TEST_P(EarlyKeys, AreAFalseStartOnlyWhenPressedBeforeTheTimersStart)
     EXPECT_TRUE(form->RadioButton1->Enabled() && form->RadioButton2->Enabled()) << "still the first trial";
     EXPECT_TRUE(form->Button1->Focused());
     if (c.cutsTheWait) {
-        EXPECT_FALSE(form->Timer1->StartedAt() > 0 || presented) << "the stimulus came";
+        EXPECT_FALSE(form->Timer1->StartedAt() > Instant{} || presented) << "the stimulus came";
     }
 }
 

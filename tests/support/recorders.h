@@ -38,7 +38,7 @@ struct Recorders {
         ReplaceSleep([this](uint32_t ms) {
             sleeps.push_back(ms);
             // The wait takes its time on the test's clock, and ends on a tick as the real one does.
-            const int64_t end = StampTickGrid().AtOrAfter(clock.monotonic + int64_t{ms} * kNanosecondsPerMs);
+            const Instant end = StampTickGrid().AtOrAfter(clock.monotonic + std::chrono::milliseconds(ms));
             clock.raw += end - clock.monotonic;
             clock.realtime += end - clock.monotonic;
             clock.monotonic = end;

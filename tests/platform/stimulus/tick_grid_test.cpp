@@ -16,15 +16,18 @@
 
 namespace {
 
-constexpr int64_t kMs = kNanosecondsPerMs;
-constexpr int64_t kNow = 5'000'000 * kMs + 123'456;
+using namespace std::chrono_literals;
+
+constexpr Duration kMs = 1ms;
+constexpr Duration kNowNs = 5'000'000 * kMs + 123'456ns;
+constexpr Instant kNow{kNowNs};
 
 struct GridCase {
     const char* name;
     StampClock clock;
     ClockReading now;
-    int64_t middle;
-    int64_t phase;
+    Duration middle;
+    Duration phase;
 };
 
 class Grid : public ::testing::TestWithParam<GridCase> {};
@@ -36,24 +39,25 @@ TEST_P(Grid, PutsATickWhereAStampPutsThePress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, Grid, ::testing::Values(
-    GridCase{"MonotonicHalfAMillisecondOn", StampClock::Monotonic, {kNow, 0, 0}, kMs / 2, kMs / 2},
+    GridCase{"MonotonicHalfAMillisecondOn", StampClock::Monotonic, {kNow, {}, {}}, kMs / 2, kMs / 2},
     // The X server's coarse clock: the press lies a whole millisecond on, on the stamps' grid itself.
-    GridCase{"CoarseMonotonicOnItsOwnGrid", StampClock::Monotonic, {kNow, 0, 0}, kMs, 0},
+    GridCase{"CoarseMonotonicOnItsOwnGrid", StampClock::Monotonic, {kNow, {}, {}}, kMs, {}},
     // Real time 0.3 ms further into its millisecond than the monotonic clock: its grid lies 0.3 ms earlier.
-    GridCase{"RealtimeOffTheMonotonicGrid", StampClock::Realtime, {kNow, 0, kNow + 7 * kMs + 3 * kMs / 10}, kMs / 2,
+    GridCase{"RealtimeOffTheMonotonicGrid", StampClock::Realtime, {kNow, {}, kNowNs + 7 * kMs + 3 * kMs / 10}, kMs / 2,
              kMs / 5},
-    GridCase{"RawBehindByAPartOfAMillisecond", StampClock::Raw, {kNow, kNow - 204 * kMs - 9 * kMs / 10, 0}, kMs / 2,
+    GridCase{"RawBehindByAPartOfAMillisecond", StampClock::Raw, {kNow, kNowNs - 204 * kMs - 9 * kMs / 10, {}}, kMs / 2,
              2 * kMs / 5}),
     CaseName{});
 
 TEST(TickGrid, RoundsOntoItsTicks)
 {
     const TickGrid grid{kMs / 2};
-    EXPECT_EQ(grid.AtOrBefore(4000 * kMs + kMs / 5), 3999 * kMs + kMs / 2);
-    EXPECT_EQ(grid.AtOrAfter(4000 * kMs + kMs / 5), 4000 * kMs + kMs / 2);
-    EXPECT_EQ(grid.AtOrBefore(4000 * kMs + kMs / 2), 4000 * kMs + kMs / 2);
-    EXPECT_EQ(grid.AtOrAfter(4000 * kMs + kMs / 2), 4000 * kMs + kMs / 2);
-    EXPECT_EQ(grid.AtOrBefore(-kMs / 5), kMs / 2 - kMs);
+    const auto at = [](Duration d) { return Instant(d); };
+    EXPECT_EQ(grid.AtOrBefore(at(4000 * kMs + kMs / 5)), at(3999 * kMs + kMs / 2));
+    EXPECT_EQ(grid.AtOrAfter(at(4000 * kMs + kMs / 5)), at(4000 * kMs + kMs / 2));
+    EXPECT_EQ(grid.AtOrBefore(at(4000 * kMs + kMs / 2)), at(4000 * kMs + kMs / 2));
+    EXPECT_EQ(grid.AtOrAfter(at(4000 * kMs + kMs / 2)), at(4000 * kMs + kMs / 2));
+    EXPECT_EQ(grid.AtOrBefore(at(-kMs / 5)), at(kMs / 2 - kMs));
 }
 
 // Presses spread evenly over a millisecond, each counted from its stamp
@@ -61,7 +65,7 @@ TEST(TickGrid, RoundsOntoItsTicks)
 // millisecond of the real one, and they are right on average.
 struct SpreadCase {
     const char* name;
-    int64_t realtimeAhead;  // of CLOCK_MONOTONIC; the stamps are on CLOCK_REALTIME where it is not 0
+    Duration realtimeAhead;  // of CLOCK_MONOTONIC; the stamps are on CLOCK_REALTIME where it is not zero
 };
 
 class PressesWithinAMillisecond : public ::testing::TestWithParam<SpreadCase> {
@@ -76,33 +80,34 @@ protected:
         timer->SetInterval(1);
         timer->OnTimer = [this] { ++events; };
     }
-    void TearDown() override { LearnStampClock(static_cast<uint32_t>(recorders.clock.monotonic / kMs)); }
-    void At(int64_t monotonic)
+    void TearDown() override { LearnStampClock(static_cast<uint32_t>(recorders.clock.monotonic.time_since_epoch() / kMs)); }
+    void At(Instant monotonic)
     {
-        recorders.clock = {monotonic, monotonic, monotonic + GetParam().realtimeAhead};
+        const Duration since = monotonic.time_since_epoch();
+        recorders.clock = {monotonic, since, since + GetParam().realtimeAhead};
     }
-    uint32_t StampAt(int64_t monotonic) const
+    uint32_t StampAt(Instant monotonic) const
     {
-        return static_cast<uint32_t>((monotonic + GetParam().realtimeAhead) / kMs);
+        return static_cast<uint32_t>((monotonic.time_since_epoch() + GetParam().realtimeAhead) / kMs);
     }
 };
 
 TEST_P(PressesWithinAMillisecond, AreRightOnAverage)
 {
-    At(1000 * kMs + kMs / 7);
+    At(Instant(1000 * kMs + kMs / 7));
     LearnStampClock(StampAt(recorders.clock.monotonic));  // a click on "Testuj" tells the stamps' clock
     double sum = 0;
     constexpr int kPresses = 20;
     for (int i = 0; i < kPresses; ++i) {
         Sleep(3000);
         timer->SetEnabled(true);
-        const int64_t started = timer->StartedAt();
-        const int64_t pressed = started + 250 * kMs + (2 * i + 1) * kMs / (2 * kPresses) + kMs / 9;
+        const Instant started = timer->StartedAt();
+        const Instant pressed = started + 250 * kMs + (2 * i + 1) * kMs / (2 * kPresses) + kMs / 9;
         At(pressed + 30 * kMs);
         events = 0;
         timer->DeliverBeforeKey(StampAt(pressed));
         timer->SetEnabled(false);
-        const double error = events - static_cast<double>(pressed - started) / kMs;
+        const double error = events - std::chrono::duration<double, std::milli>(pressed - started).count();
         EXPECT_LE(std::abs(error), 0.5) << "press " << i;
         sum += error;
     }
@@ -110,7 +115,7 @@ TEST_P(PressesWithinAMillisecond, AreRightOnAverage)
 }
 
 INSTANTIATE_TEST_SUITE_P(StampClocks, PressesWithinAMillisecond, ::testing::Values(
-    SpreadCase{"OnTheMonotonicClock", 0},
+    SpreadCase{"OnTheMonotonicClock", {}},
     SpreadCase{"OnRealTimeOffItsGrid", 1797000000000 * kMs + 3 * kMs / 10}),
     CaseName{});
 

@@ -77,9 +77,11 @@ protected:
     TTimer* timer = form.Own<TTimer>(form);
     int events = 0;
 
-    static constexpr int64_t kMs = kNanosecondsPerMs;
-    static constexpr int64_t kRawBehind = 204 * kMs;
-    static constexpr int64_t kRealtimeAhead = 1797000000000 * kMs;
+    static constexpr Duration kMs = std::chrono::milliseconds(1);
+    static constexpr Duration kRawBehind = 204 * kMs;
+    static constexpr Duration kRealtimeAhead = 1797000000000 * kMs;
+
+    static Duration Ns(double ms) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(ms)); }
 
     void SetUp() override
     {
@@ -89,13 +91,13 @@ protected:
     // The clocks at `ms` milliseconds of CLOCK_MONOTONIC, the raw clock behind it.
     void At(double ms)
     {
-        recorders.clock.monotonic = static_cast<int64_t>(ms * kMs);
-        recorders.clock.raw = recorders.clock.monotonic - kRawBehind;
-        recorders.clock.realtime = recorders.clock.monotonic + kRealtimeAhead;
+        recorders.clock.monotonic = Instant(Ns(ms));
+        recorders.clock.raw = Ns(ms) - kRawBehind;
+        recorders.clock.realtime = Ns(ms) + kRealtimeAhead;
     }
-    static uint32_t Stamp(double ms) { return static_cast<uint32_t>(static_cast<int64_t>(ms * kMs) / kMs); }
-    static uint32_t RawStamp(double ms) { return Stamp(ms - static_cast<double>(kRawBehind) / kMs); }
-    static uint32_t RealtimeStamp(double ms) { return static_cast<uint32_t>((static_cast<int64_t>(ms * kMs) + kRealtimeAhead) / kMs); }
+    static uint32_t Stamp(double ms) { return static_cast<uint32_t>(Ns(ms) / kMs); }
+    static uint32_t RawStamp(double ms) { return static_cast<uint32_t>((Ns(ms) - kRawBehind) / kMs); }
+    static uint32_t RealtimeStamp(double ms) { return static_cast<uint32_t>((Ns(ms) + kRealtimeAhead) / kMs); }
     // The wait before a stimulus, as the trial runs it, from `from` to `to` ms.
     void Wait(double from, double to)
     {

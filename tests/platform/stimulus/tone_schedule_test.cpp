@@ -11,19 +11,22 @@
 
 namespace {
 
-constexpr int64_t kMs = 1'000'000;
-constexpr int64_t kPeriod = 64 * 1'000'000'000LL / 48000;  // 1.333 ms
-constexpr int64_t kGuard = kMs / 4;
+using namespace std::chrono_literals;
+
+constexpr Duration kMs = 1ms;
+constexpr Duration kSecond = 1s;
+constexpr Duration kPeriod = kSecond * 64 / 48000;  // 1.333 ms
+constexpr Duration kGuard = kMs / 4;
 // Just after a tick at 4000.5 ms, the timer's start.
-constexpr int64_t kTick = 4000 * kMs + kMs / 2;
-constexpr int64_t kAsked = kTick + 60'000;
+constexpr Instant kTick{4000 * kMs + kMs / 2};
+constexpr Instant kAsked = kTick + 60us;
 
 TEST(ToneLeaves, TheSameTimeAfterTheTimersStartWhereverInACycleItIsAskedFor)
 {
     // The graph's cycles at each of 16 phases, asked for from 0.01 to 0.5 ms after the tick.
     for (int step = 0; step < 16; ++step) {
         SCOPED_TRACE(step);
-        const int64_t asked = kTick + 10'000 + step * 30'000;
+        const Instant asked = kTick + 10us + step * 30us;
         const GraphClock clock{asked - step * kPeriod / 16, kPeriod, 2 * kPeriod};
         // 0.5 + 0.25 + 1.333 + 2.667 ms after the tick, onto the next whole millisecond: 5 ms.
         EXPECT_EQ(ToneLeavesAt(clock, asked, kMs / 2, kGuard), kTick + 5 * kMs);
@@ -33,20 +36,20 @@ TEST(ToneLeaves, TheSameTimeAfterTheTimersStartWhereverInACycleItIsAskedFor)
 TEST(ToneLeaves, AskedForLateStillWithinReach)
 {
     const GraphClock clock{kTick, kPeriod, 2 * kPeriod};
-    const int64_t asked = kTick + 900'000;
+    const Instant asked = kTick + 900us;
     EXPECT_EQ(ToneLeavesAt(clock, asked, kMs / 2, kGuard), kTick + 6 * kMs);
 }
 
 TEST(ToneLeaves, OnlyWhileTheGraphRuns)
 {
-    EXPECT_EQ(ToneLeavesAt(GraphClock{}, kAsked, 0, kGuard), std::nullopt) << "never ran";
-    EXPECT_EQ(ToneLeavesAt(GraphClock{kAsked - 200 * kMs, kPeriod, 0}, kAsked, 0, kGuard), std::nullopt) << "resting";
-    EXPECT_NE(ToneLeavesAt(GraphClock{kAsked - 50 * kMs, kPeriod, 0}, kAsked, 0, kGuard), std::nullopt);
+    EXPECT_EQ(ToneLeavesAt(GraphClock{}, kAsked, {}, kGuard), std::nullopt) << "never ran";
+    EXPECT_EQ(ToneLeavesAt(GraphClock{kAsked - 200 * kMs, kPeriod, {}}, kAsked, {}, kGuard), std::nullopt) << "resting";
+    EXPECT_NE(ToneLeavesAt(GraphClock{kAsked - 50 * kMs, kPeriod, {}}, kAsked, {}, kGuard), std::nullopt);
 }
 
 struct SampleCase {
     const char* name;
-    int64_t at;  // from the buffer's first sample leaving
+    Duration at;  // from the buffer's first sample leaving
     std::optional<uint32_t> sample;
 };
 
@@ -54,16 +57,16 @@ class SampleLeaving : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleLeaving, IsTheFirstNotBeforeTheMoment)
 {
-    constexpr int64_t kLeaves = 5000 * kMs;
+    constexpr Instant kLeaves{5000 * kMs};
     EXPECT_EQ(SampleLeavingAt(kLeaves + GetParam().at, kLeaves, 64, 48000), GetParam().sample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, SampleLeaving, ::testing::Values(
-    SampleCase{"AtItsFirst", 0, 0u},
+    SampleCase{"AtItsFirst", {}, 0u},
     SampleCase{"AlreadyPastStartsAtOnce", -kMs, 0u},
-    SampleCase{"JustPastASampleTheNext", 10 * 1'000'000'000LL / 48000 + 1, 11u},
-    SampleCase{"BetweenTwoTheLater", 10'000, 1u},
-    SampleCase{"TheLastOfTheBuffer", 63 * 1'000'000'000LL / 48000, 63u},
+    SampleCase{"JustPastASampleTheNext", kSecond * 10 / 48000 + 1ns, 11u},
+    SampleCase{"BetweenTwoTheLater", 10us, 1u},
+    SampleCase{"TheLastOfTheBuffer", kSecond * 63 / 48000, 63u},
     SampleCase{"InALaterBuffer", kPeriod, std::nullopt}),
     CaseName{});
 
