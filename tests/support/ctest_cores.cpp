@@ -20,10 +20,11 @@ std::vector<int> CtestCoreIds(const std::function<std::optional<std::string>(con
         if (variable(name) != "cores") throw std::runtime_error(name + " names no cores");
         const auto given = variable(name + "_CORES");
         if (!given) throw std::runtime_error(name + "_CORES is not set");
+        const size_t before = ids.size();
         for (std::sregex_iterator it(given->begin(), given->end(), slot), end; it != end; ++it) {
             ids.push_back(std::stoi((*it)[1].str()));
         }
-        if (ids.empty()) throw std::runtime_error(name + "_CORES holds no id: " + *given);
+        if (ids.size() == before) throw std::runtime_error(name + "_CORES holds no id: " + *given);
     }
     return ids;
 }

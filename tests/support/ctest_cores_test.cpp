@@ -52,6 +52,11 @@ TEST(CtestCores, AGroupOfAnotherResourceOrWithoutCoresIsAnError)
 {
     EXPECT_THROW(IdsOf({{"CTEST_RESOURCE_GROUP_COUNT", "1"}, {"CTEST_RESOURCE_GROUP_0", "gpus"}}), std::runtime_error);
     EXPECT_THROW(IdsOf({{"CTEST_RESOURCE_GROUP_COUNT", "1"}, {"CTEST_RESOURCE_GROUP_0", "cores"}}), std::runtime_error);
+    // A later group that holds no id, after one that did.
+    EXPECT_THROW(IdsOf({{"CTEST_RESOURCE_GROUP_COUNT", "2"},
+                        {"CTEST_RESOURCE_GROUP_0", "cores"}, {"CTEST_RESOURCE_GROUP_0_CORES", "id:1,slots:1"},
+                        {"CTEST_RESOURCE_GROUP_1", "cores"}, {"CTEST_RESOURCE_GROUP_1_CORES", "slots:1"}}),
+                 std::runtime_error);
 }
 
 }  // namespace
