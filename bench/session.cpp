@@ -509,11 +509,12 @@ int RunSession(const SessionOptions& options)
             observed.commitToPresented = observed.beyondTheWait = -1;
             observed.missedItsFrame = -1;
             const auto frame = LastStimulusFrame();
-            if (frame && frame->presented > Instant{} && frame->committed >= Form1->Timer1->StartedAt()) {
-                observed.commitToPresented = Ms(frame->presented - frame->committed);
+            const FrameReport* r = frame ? &frame->report : nullptr;
+            if (r && r->shown.presented > Instant{} && r->committed >= Form1->Timer1->StartedAt()) {
+                observed.commitToPresented = Ms(r->shown.presented - r->committed);
                 observed.beyondTheWait = Ms(frame->beyondTheWait);
-                if (frame->aimedAt > Instant{})
-                    observed.missedItsFrame = std::chrono::abs(frame->presented - frame->aimedAt) > FrameGrid::kOnTheFrame ? 1 : 0;
+                if (r->aimedAt > Instant{})
+                    observed.missedItsFrame = std::chrono::abs(r->shown.presented - r->aimedAt) > FrameGrid::kOnTheFrame ? 1 : 0;
             }
             break;
         }

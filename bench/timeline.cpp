@@ -43,7 +43,7 @@ Timeline ReadTimeline(const std::filesystem::path& file, const std::string& titl
     return timeline;
 }
 
-std::optional<StimulusFrame> FrameOfStimulus(const Timeline& timeline, double timerStarted, double seen)
+std::optional<TimelineFrame> FrameOfStimulus(const Timeline& timeline, double timerStarted, double seen)
 {
     const auto commit = After(timeline.commits, timerStarted);
     if (!commit) return std::nullopt;
@@ -54,5 +54,5 @@ std::optional<StimulusFrame> FrameOfStimulus(const Timeline& timeline, double ti
     // The repaint that put the word on screen is the last one begun before it was seen.
     const auto shown = std::upper_bound(timeline.repaintBegins.begin(), timeline.repaintBegins.end(), seen);
     const bool next = shown != timeline.repaintBegins.begin() && *std::prev(shown) == *begin;
-    return StimulusFrame{*commit, *begin, *posted, next};
+    return TimelineFrame{*commit, *begin, *posted, next};
 }

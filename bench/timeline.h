@@ -21,8 +21,8 @@ Timeline ReadTimeline(const std::filesystem::path& file, const std::string& titl
 // How a stimulus went through weston: the first commit of the window after the
 // timer started, the first repaint that began after it, and when that repaint's
 // pixels were posted.
-struct StimulusFrame {
+struct TimelineFrame {
     double commit = 0, repaintBegin = 0, posted = 0;
     bool inNextRepaint = false;  // the word was first seen in that very repaint
 };
-std::optional<StimulusFrame> FrameOfStimulus(const Timeline& timeline, double timerStarted, double seen);
+std::optional<TimelineFrame> FrameOfStimulus(const Timeline& timeline, double timerStarted, double seen);

@@ -26,7 +26,7 @@ void FrameGrid::Report(const FrameReport& r)
     const bool aimed = r.aimedAt > Instant{} && (!known || OnTheGrid(r.aimedAt));
     // A commit not shown was replaced by the next before a frame took it: it
     // missed the frame it was meant for.
-    if (r.presented <= Instant{}) {
+    if (r.shown.presented <= Instant{}) {
         if (aimed) Missed(r.aimedAt - r.committed);
         return;
     }
@@ -34,20 +34,20 @@ void FrameGrid::Report(const FrameReport& r)
     // longer than the refresh it reports. Frames counted across a rest of the
     // compositor's are no period: it is taken only near the refresh. Without
     // a frame counter, two frames so near are taken for neighbours.
-    Duration period = Plausible(period_) ? period_ : r.refresh;
-    if (anchor_ > Instant{} && r.presented > anchor_) {
-        const bool counted = r.sequence > anchorSequence_ && anchorSequence_ > 0;
-        const Duration measured = (r.presented - anchor_) / (counted ? static_cast<int64_t>(r.sequence - anchorSequence_) : 1);
-        const Duration expected = Plausible(r.refresh) ? r.refresh : period_;
+    Duration period = Plausible(period_) ? period_ : r.shown.refresh;
+    if (anchor_ > Instant{} && r.shown.presented > anchor_) {
+        const bool counted = r.shown.sequence > anchorSequence_ && anchorSequence_ > 0;
+        const Duration measured = (r.shown.presented - anchor_) / (counted ? static_cast<int64_t>(r.shown.sequence - anchorSequence_) : 1);
+        const Duration expected = Plausible(r.shown.refresh) ? r.shown.refresh : period_;
         // Averaged once measured: a nested compositor's frames follow unevenly.
         if (Plausible(measured) && std::chrono::abs(measured - expected) <= expected / 4) {
             period = periodMeasured_ ? period_ + (measured - period_) / 4 : measured;
             periodMeasured_ = true;
         }
     }
-    if (r.presented >= anchor_) {
-        anchor_ = r.presented;
-        anchorSequence_ = r.sequence;
+    if (r.shown.presented >= anchor_) {
+        anchor_ = r.shown.presented;
+        anchorSequence_ = r.shown.sequence;
     }
     if (Plausible(period)) period_ = period;
     if (!aimed || period_ <= Duration::zero()) return;
@@ -56,10 +56,10 @@ void FrameGrid::Report(const FrameReport& r)
     // compositor that it found resting starts a frame for it off the grid.
     const Duration aimedLead = r.aimedAt - r.committed;
     const Duration near = Near();
-    if (r.presented < r.aimedAt - near) return;  // the grid was off
-    if (r.presented - r.aimedAt <= near) {
+    if (r.shown.presented < r.aimedAt - near) return;  // the grid was off
+    if (r.shown.presented - r.aimedAt <= near) {
         // The commit was in its frame that long before the presentation.
-        const Duration lead = std::max(r.presented - r.committed, Duration::zero());
+        const Duration lead = std::max(r.shown.presented - r.committed, Duration::zero());
         made_ = made_ ? std::min(*made_, lead) : lead;
         if (missed_ >= *made_) missed_ = std::max(*made_ - kResolution, Duration::zero());
     } else {

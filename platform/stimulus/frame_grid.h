@@ -9,14 +9,13 @@
 #include <optional>
 
 #include "ground/clock.h"
+#include "wayland/presentation.h"
 
 // One of our commits and the compositor's report on it.
 struct FrameReport {
     Instant committed{};
     Instant aimedAt{};  // the presentation it was meant to make; Instant{}: none
-    Instant presented{};  // Instant{}: never shown
-    Duration refresh{};     // the compositor's period; zero: it does not say
-    uint64_t sequence = 0;  // its frame counter; 0: it keeps none
+    Presentation shown{};  // shown.presented Instant{}: never shown
 };
 
 class FrameGrid {

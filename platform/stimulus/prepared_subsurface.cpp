@@ -164,9 +164,7 @@ bool PreparedSubsurface::CommitAnyUnchanged(Instant aimedAt)
 void PreparedSubsurface::AskForReport(Instant committed, Instant aimedAt, bool stimulus)
 {
     AskWhenPresented(surface_, [committed, aimedAt, stimulus](std::optional<Presentation> p) {
-        FrameReport report{committed, aimedAt, {}, {}, 0};
-        if (p) report = {committed, aimedAt, p->presented, p->refresh, p->sequence};
-        ReportStimulusFrame(report, stimulus);
+        ReportStimulusFrame({committed, aimedAt, p.value_or(Presentation{})}, stimulus);
     });
 }
 

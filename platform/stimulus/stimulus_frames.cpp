@@ -50,7 +50,7 @@ Instant TakeStimulusAim(Instant committing)
 void ReportStimulusFrame(const FrameReport& report, bool stimulus)
 {
     grid.Report(report);
-    if (stimulus) lastStimulus = StimulusFrame{report.committed, report.aimedAt, report.presented, grid.Period(), beyond};
+    if (stimulus) lastStimulus = StimulusFrame{report, grid.Period(), beyond};
 }
 
 std::optional<StimulusFrame> LastStimulusFrame()
@@ -62,8 +62,8 @@ std::optional<StimulusFrame> LastStimulusFrame()
 std::optional<Instant> StimulusPresentedSince(Instant since)
 {
     const auto frame = LastStimulusFrame();
-    if (!frame || frame->committed < since || frame->presented <= Instant{}) return std::nullopt;
-    return frame->presented;
+    if (!frame || frame->report.committed < since || frame->report.shown.presented <= Instant{}) return std::nullopt;
+    return frame->report.shown.presented;
 }
 
 void EndWaitsOnFrames(bool on) { endOnFrames = on; }

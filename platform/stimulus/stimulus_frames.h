@@ -27,8 +27,8 @@ void ReportStimulusFrame(const FrameReport& report, bool stimulus);
 
 // How the last stimulus met its frame, once the compositor reported on it.
 struct StimulusFrame {
-    Instant committed{}, aimedAt{}, presented{};
-    Duration period{};
+    FrameReport report;
+    Duration period{};  // of the frames, as learnt so far
     Duration beyondTheWait{};  // how much longer the wait lasted than its own length
 };
 std::optional<StimulusFrame> LastStimulusFrame();

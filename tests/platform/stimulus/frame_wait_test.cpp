@@ -27,8 +27,8 @@ Instant WholeMs(Instant t) { return std::chrono::floor<std::chrono::milliseconds
 // A report, its moments from the clock's zero.
 FrameReport Report(Duration committed, Duration aimedAt, Duration presented, Duration refresh, uint64_t sequence)
 {
-    return {At(committed), aimedAt == 0ns ? Instant{} : At(aimedAt), presented == 0ns ? Instant{} : At(presented), refresh,
-            sequence};
+    return {At(committed), aimedAt == 0ns ? Instant{} : At(aimedAt),
+            {presented == 0ns ? Instant{} : At(presented), refresh, sequence}};
 }
 
 // A compositor as weston draws: a commit is in a frame if it arrives `deadline`
@@ -78,7 +78,7 @@ public:
         until = std::max(until, now_) + lateness_;
         for (;;) {
             const Instant deadline = running_ ? nextFrame_ - d_.deadline : Instant::max();
-            const Instant delivery = deliveries_.empty() ? Instant::max() : deliveries_.front().presented;
+            const Instant delivery = deliveries_.empty() ? Instant::max() : deliveries_.front().shown.presented;
             if (std::min(deadline, delivery) > until) break;
             if (delivery <= deadline) {
                 now_ = std::max(now_, delivery);
@@ -95,7 +95,7 @@ public:
             const Instant presented = nextFrame_ + Unevenness();
             for (const size_t i : pending_) {
                 presentedOf_[i] = presented;
-                FrameReport report{commits_[i].first, commits_[i].second, presented, d_.refresh, sequence_};
+                FrameReport report{commits_[i].first, commits_[i].second, {presented, d_.refresh, sequence_}};
                 deliveries_.push_back(report);
             }
             pending_.clear();
