@@ -5,11 +5,13 @@
 
 #include "ground/clock.h"
 #include "stimulus/frame_wait.h"
+#include "stimulus/stimulus_aims.h"
 #include "wayland/wayland_display.h"
 
 namespace {
 
 FrameGrid grid;
+StimulusAims aims;
 Instant aim{};
 Instant start{};  // when the wait that aimed at it ended
 Duration beyond{};
@@ -27,7 +29,7 @@ Instant EndTheWaitOnAFrame(Instant end, const TickGrid& ticks, const std::functi
     // reported missed that frame in 9 of 10 trials: the word came 35 ms after
     // the timer's start, against 14 with the wait ending after its own length.
     const bool framesMislead = CompositorName() == "kwin";
-    if (!endOnFrames || framesMislead || !commitUnchanged) return end;
+    if (!endOnFrames || framesMislead || !commitUnchanged || !aims.Aim()) return end;
     const FrameCompositor compositor{MonotonicClock::now, sleepUntil, commitUnchanged};
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end, ticks);
@@ -49,6 +51,7 @@ Instant TakeStimulusAim(Instant committing)
 
 void ReportStimulusFrame(const FrameReport& report, bool stimulus)
 {
+    if (stimulus && report.aimedAt > Instant{}) aims.Met(grid.MadeItsAim(report));
     grid.Report(report);
     if (stimulus) lastStimulus = StimulusFrame{report, grid.Period(), beyond};
 }
