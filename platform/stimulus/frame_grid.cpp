@@ -67,11 +67,6 @@ void FrameGrid::Report(const FrameReport& r)
     }
 }
 
-bool FrameGrid::MadeItsAim(const FrameReport& r) const
-{
-    return r.aimedAt > Instant{} && r.shown.presented > Instant{} && std::chrono::abs(r.shown.presented - r.aimedAt) <= Near();
-}
-
 void FrameGrid::Missed(Duration lead)
 {
     missed_ = std::max(missed_, lead);

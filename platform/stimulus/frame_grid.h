@@ -32,8 +32,6 @@ public:
     static constexpr Duration kOnTheFrame = std::chrono::milliseconds(5);
 
     void Report(const FrameReport& report);
-    // Whether a commit aimed at a frame was shown in that frame.
-    bool MadeItsAim(const FrameReport& report) const;
 
     // Whether the frames now are known: a presentation that recent and a plausible period.
     bool Known(Instant now) const;

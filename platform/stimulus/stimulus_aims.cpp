@@ -4,19 +4,32 @@
 #include "stimulus/stimulus_aims.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
+
+void StimulusAims::Record::Add(Duration d)
+{
+    shown[next] = d;
+    next = (next + 1) % shown.size();
+    size = std::min(size + 1, shown.size());
+}
+
+Duration StimulusAims::Record::Mean() const
+{
+    const auto first = shown.begin();
+    return std::accumulate(first, first + static_cast<std::ptrdiff_t>(size), Duration::zero()) / static_cast<int64_t>(size);
+}
 
 bool StimulusAims::Aim()
 {
-    if (static_cast<size_t>(std::count(missed_.begin(), missed_.end(), true)) < kMissesToStop) return true;
-    // A compositor that drew late for a while, or a machine that was busy,
-    // should not lose the frames for good.
-    if (++plainSince_ <= kPlainBeforeRetry) return false;
-    plainSince_ = 0;
-    return true;
+    const bool told = aimed_.size >= kToTell && fromRest_.size >= kToTell;
+    if (!told || aimed_.Mean() <= fromRest_.Mean() || ++plainSince_ > kPlainBeforeRetry) {
+        plainSince_ = 0;
+        return true;
+    }
+    return false;
 }
 
-void StimulusAims::Met(bool onItsFrame)
-{
-    missed_[next_] = !onItsFrame;
-    next_ = (next_ + 1) % missed_.size();
-}
+void StimulusAims::Aimed(Duration shown) { aimed_.Add(shown); }
+
+void StimulusAims::FromRest(Duration shown) { fromRest_.Add(shown); }

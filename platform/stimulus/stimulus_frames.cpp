@@ -15,6 +15,7 @@ StimulusAims aims;
 Instant aim{};
 Instant start{};  // when the wait that aimed at it ended
 Duration beyond{};
+Instant fromRestSince{};  // the next commit from then on follows the compositor's rest
 std::optional<StimulusFrame> lastStimulus;
 bool endOnFrames = true;
 
@@ -29,9 +30,12 @@ Instant EndTheWaitOnAFrame(Instant end, const TickGrid& ticks, const std::functi
     // reported missed that frame in 9 of 10 trials: the word came 35 ms after
     // the timer's start, against 14 with the wait ending after its own length.
     const bool framesMislead = CompositorName() == "kwin";
-    if (!endOnFrames || framesMislead || !commitUnchanged || !aims.Aim()) return end;
+    if (!endOnFrames || framesMislead || !commitUnchanged) return end;
     const FrameCompositor compositor{MonotonicClock::now, sleepUntil, commitUnchanged};
+    // Meanwhile the last stimulus's report came in.
     if (!sleepUntil(end - FrameWakeAhead(grid))) return end;
+    fromRestSince = MonotonicClock::now();
+    if (!aims.Aim()) return end;
     const FrameAim ended = EndOnAFrame(grid, compositor, end, ticks);
     aim = ended.aimedAt;
     start = ended.startAt;
@@ -51,7 +55,12 @@ Instant TakeStimulusAim(Instant committing)
 
 void ReportStimulusFrame(const FrameReport& report, bool stimulus)
 {
-    if (stimulus && report.aimedAt > Instant{}) aims.Met(grid.MadeItsAim(report));
+    if (report.shown.presented > Instant{}) {
+        const Duration shown = report.shown.presented - report.committed;
+        if (stimulus && report.aimedAt > Instant{}) aims.Aimed(shown);
+        if (fromRestSince > Instant{} && report.committed >= fromRestSince) aims.FromRest(shown);
+    }
+    if (report.committed >= fromRestSince) fromRestSince = {};
     grid.Report(report);
     if (stimulus) lastStimulus = StimulusFrame{report, grid.Period(), beyond};
 }

@@ -3,9 +3,10 @@
 // When a wait stops ending on the compositor's frames, and when it aims again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "stimulus/frame_grid.h"
 #include "stimulus/stimulus_aims.h"
 #include "support/case_name.h"
 
@@ -14,71 +15,54 @@ namespace {
 using namespace std::chrono_literals;
 
 // One wait a letter: "A" aimed at a frame, "." the plain wait.
-const std::string kStopped(StimulusAims::kPlainBeforeRetry, '.');
+const std::string kPlain(StimulusAims::kPlainBeforeRetry, '.');
 
-struct Aims {
+// How a compositor shows the program's commits, in ms after the commit: an
+// aimed stimulus, its last again and again; a commit after its rest, the list
+// in turn and again.
+struct Compositor {
     const char* name;
-    std::string shown;  // how each aimed stimulus met its frame, in turn: "+" on it, "-" off it
+    std::vector<double> aimed;
+    std::vector<double> fromRest;
     std::string waits;
 };
 
-class StimulusAimsCase : public ::testing::TestWithParam<Aims> {};
+Duration Ms(double ms) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(ms)); }
 
-TEST_P(StimulusAimsCase, AimsWhileAimedStimuliMeetTheirFrames)
+class StimulusAimsCase : public ::testing::TestWithParam<Compositor> {};
+
+TEST_P(StimulusAimsCase, AimsWhereAnAimedStimulusIsShownSooner)
 {
-    const Aims& c = GetParam();
+    const Compositor& c = GetParam();
     StimulusAims aims;
     std::string waits;
-    size_t shown = 0;
-    while (waits.size() < c.waits.size()) {
-        const bool aimed = aims.Aim();
-        waits += aimed ? 'A' : '.';
-        if (aimed) aims.Met(shown < c.shown.size() && c.shown[shown++] == '+');
+    size_t aimed = 0;
+    for (size_t wait = 0; waits.size() < c.waits.size(); ++wait) {
+        // Either way a commit follows the rest: the aimed wait's first, or the plain wait's stimulus.
+        const bool aiming = aims.Aim();
+        waits += aiming ? 'A' : '.';
+        aims.FromRest(Ms(c.fromRest[wait % c.fromRest.size()]));
+        if (aiming) aims.Aimed(Ms(c.aimed[std::min(aimed++, c.aimed.size() - 1)]));
     }
     EXPECT_EQ(waits, c.waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(StimulusAims, StimulusAimsCase, ::testing::Values(
-    Aims{"EveryStimulusOnItsFrame", std::string(30, '+'), std::string(30, 'A')},
-    // A wake-up that came late, a frame the compositor drew late.
-    Aims{"AMissNowAndThenIsBorne", "-+++-+++-+++-+++", std::string(16, 'A')},
-    Aims{"TwoMissesAmongFourStopIt", "-+-", "AAA" + kStopped + "A"},
-    Aims{"TwoMissesInARow", "--", "AA" + kStopped + "A"},
-    Aims{"ARetryThatMissesWaitsPlainAgain", "---", "AA" + kStopped + "A" + kStopped + "A"},
-    Aims{"RetriesOnTheirFramesBringItBack", "--+++++", "AA" + kStopped + "A" + kStopped + "A" + kStopped + "AAAA"}),
-    CaseName());
-
-constexpr Duration k60Hz = 16'666'667ns;
-constexpr Instant At(Duration d) { return Instant(d); }
-
-struct Shown {
-    const char* name;
-    Duration presented;  // after the frame aimed at; Instant{} never shown
-    bool aimed;
-    bool onItsFrame;
-};
-
-class MadeItsAim : public ::testing::TestWithParam<Shown> {};
-
-TEST_P(MadeItsAim, OnlyAPresentationInTheFrameAimedAtMakesIt)
-{
-    const Shown& c = GetParam();
-    FrameGrid grid;
-    grid.Report({At(1000ms), {}, {At(1010ms), k60Hz, 1}});
-    const Instant frame = At(1010ms) + 3 * k60Hz;
-    const FrameReport report{frame - 8ms, c.aimed ? frame : Instant{},
-                             {c.presented == Duration::min() ? Instant{} : frame + c.presented, k60Hz, 4}};
-    EXPECT_EQ(grid.MadeItsAim(report), c.onItsFrame);
-}
-
-INSTANTIATE_TEST_SUITE_P(FrameGrid, MadeItsAim, ::testing::Values(
-    Shown{"OnTheFrame", 0ms, true, true},
-    Shown{"ALittleLateAsABusyCompositorIs", 2ms, true, true},
-    Shown{"AFrameLate", k60Hz, true, false},
-    // Shown at once, as GNOME 48 does: off the frames it reported.
-    Shown{"WellBeforeTheFrame", -7ms, true, false},
-    Shown{"NeverShown", Duration::min(), true, false},
-    Shown{"NotAimed", 0ms, false, false}),
+    // weston's reports: a commit after the rest waits for its next refresh.
+    Compositor{"WestonAimsEveryTime", {8.6}, {16.9}, std::string(25, 'A')},
+    Compositor{"AFrameMissedIsBorne", {8.6, 8.6, 25.3, 8.6}, {16.9}, std::string(25, 'A')},
+    // GNOME 48: a commit after the rest is shown at once; an aimed one later,
+    // or a frame late. Now and then it aims again.
+    Compositor{"Gnome48WaitsPlain", {2.8}, {0.9}, "AAA" + kPlain + "A" + kPlain + "A"},
+    Compositor{"Gnome48AFrameLate", {2.8, 19.5, 2.8}, {0.9}, "AAA" + kPlain + "A" + kPlain + "A"},
+    // GNOME 43's frames from rest come now soon, now late; aimed ones on time.
+    Compositor{"Gnome43Aims", {1.7}, {0.6, 9.0, 0.6, 4.0, 2.0}, std::string(25, 'A')},
+    // A first aim that missed while the frames were still being learnt: tried
+    // again until it is out of the record.
+    Compositor{"ABadStartIsTriedAgain", {18.0, 1.7}, {0.6, 9.0, 0.6, 4.0, 2.0}, "AAA" + kPlain + "A" + kPlain + "AAAA"},
+    // Another client began animating: the rest is over, and aiming pays again.
+    Compositor{"ACompositorThatGotBusy", {2.8}, {0.9, 0.9, 0.9, 0.9, 0.9, 10.0, 10.0, 10.0, 10.0, 10.0},
+               "AAA...AAAAAAA"}),
     CaseName());
 
 }  // namespace
